@@ -1,0 +1,160 @@
+// The program: backends, the station, and the way a run ends.
+#include "app/program.hpp"
+
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <sstream>
+
+#include "app/port_router.hpp"
+#include "core/startup.hpp"
+#include "core/station.hpp"
+#include "files/error_trap.hpp"
+#include "platform/cp437.hpp"
+#include "platform/headless/headless_devices.hpp"
+#include "platform/platform.hpp"
+#include "platform/posix/poll_waiter.hpp"
+#include "platform/posix/posix_shell.hpp"
+#include "platform/posix/real_clock.hpp"
+#include "platform/posix/station_files.hpp"
+#include "platform/virtual/virtual_clock.hpp"
+
+namespace loxe::app {
+
+namespace {
+
+constexpr int kInternalError = 51;
+
+bool read_whole_file(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  text = buffer.str();
+  return true;
+}
+
+// Everything a run needs, owned in one place; the station sees it as a Platform.
+struct Backends {
+  platform::Platform platform;
+  std::unique_ptr<platform::Clock> clock;
+  std::unique_ptr<platform::Waiter> waiter;
+  std::unique_ptr<platform::Display> display;
+  std::unique_ptr<platform::Keyboard> keyboard;
+  std::unique_ptr<platform::Speaker> speaker;
+  std::unique_ptr<platform::StationFiles> files;
+  std::unique_ptr<PortRouter> serial;
+  std::unique_ptr<platform::Shell> shell;
+};
+
+void make_clock(Backends& b, const Options& o) {
+  if (o.virtual_clock) {
+    int y, mo, d, h, mi, s;
+    parse_local_time(*o.virtual_clock, y, mo, d, h, mi, s);
+    auto clock = std::make_unique<platform::VirtualClock>(platform::LocalTime{y, mo, d, h, mi, static_cast<double>(s)});
+    b.waiter = std::make_unique<platform::VirtualWaiter>(*clock);
+    b.clock = std::move(clock);
+  } else {
+    b.clock = std::make_unique<platform::RealClock>();
+    b.waiter = std::make_unique<platform::PollWaiter>();
+  }
+}
+
+void refuse_modes(platform::Display& display, DisplayLimit limit) {
+  if (limit == DisplayLimit::cga || limit == DisplayLimit::mono) display.refuse_mode(platform::DisplayMode::ega_640x350x16);
+  if (limit == DisplayLimit::mono) display.refuse_mode(platform::DisplayMode::cga_640x200x16);
+}
+
+}  // namespace
+
+bool write_text_shot(const platform::Display& display, const std::string& name) {
+  std::ofstream out(name + ".txt", std::ios::binary);
+  for (int row = 1; row <= platform::kTextRows; ++row) out << platform::cp437_to_utf8(display.text_row(row)) << '\n';
+  return static_cast<bool>(out);
+}
+
+int run_program(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  const ParseResult parsed = parse_command_line(arguments);
+  if (!parsed.error.empty()) {
+    err << "loxe: " << parsed.error << "\n" << usage_text();
+    return kExitUsage;
+  }
+  const Options& o = parsed.options;
+  if (o.help) {
+    out << usage_text();
+    return kExitOk;
+  }
+  if (o.version) {
+    out << version_text() << "\n";
+    return kExitOk;
+  }
+
+  std::vector<platform::ScriptCommand> script;
+  if (o.keys) {
+    std::string text;
+    if (!read_whole_file(*o.keys, text)) {
+      err << "loxe: cannot read the key script " << *o.keys << "\n";
+      return kExitUsage;
+    }
+    platform::ScriptParse script_parse = platform::parse_key_script(text);
+    if (!script_parse.error.empty()) {
+      err << "loxe: " << *o.keys << ": " << script_parse.error << "\n";
+      return kExitUsage;
+    }
+    script = std::move(script_parse.commands);
+  }
+
+  Backends b;
+  make_clock(b, o);
+  b.display = std::make_unique<platform::Display>(b.platform.errors);
+  refuse_modes(*b.display, o.display);
+  if (o.keys) {
+    auto keyboard = std::make_unique<platform::ScriptedKeyboard>(*b.clock, std::move(script));
+    platform::Display* display = b.display.get();
+    keyboard->set_shot_writer([display, &err](const std::string& name) {
+      if (!write_text_shot(*display, name)) err << "loxe: cannot write " << name << ".txt\n";
+    });
+    b.keyboard = std::move(keyboard);
+  } else {
+    b.keyboard = std::make_unique<platform::NoKeyboard>();
+  }
+  b.speaker = std::make_unique<platform::SilentSpeaker>();
+  b.files = std::make_unique<platform::StationFiles>(o.directory, b.platform.errors);
+  b.serial = std::make_unique<PortRouter>(std::map<std::string, std::string>{{"COM1:", o.com1}, {"COM2:", o.com2}},
+                                          b.platform.errors, err);
+  b.shell = std::make_unique<platform::PosixShell>();
+
+  platform::Platform& p = b.platform;
+  p.clock = b.clock.get();
+  p.waiter = b.waiter.get();
+  p.display = b.display.get();
+  p.keyboard = b.keyboard.get();
+  p.speaker = b.speaker.get();
+  p.files = b.files.get();
+  p.serial = b.serial.get();
+  p.shell = b.shell.get();
+  p.command_line = o.station_text;
+  p.run_for_seconds = o.run_for_seconds;
+
+  core::Station station(p);
+  try {
+    try {
+      core::run_station(station);
+    } catch (const platform::ExitRequest&) {
+      throw;
+    } catch (const files::FatalStop&) {
+      throw;
+    } catch (const std::exception& e) {
+      err << "loxe: " << e.what() << "\n";
+      files::fatal_stop(station, kInternalError);
+    }
+  } catch (const platform::ExitRequest& exit) {
+    return exit.status;
+  } catch (const files::FatalStop& stop) {
+    for (const std::string& line : stop.diagnostic) err << line << "\n";
+    return kExitFatal;
+  }
+  return kExitOk;
+}
+
+}  // namespace loxe::app

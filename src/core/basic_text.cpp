@@ -1,0 +1,178 @@
+// Text and number helpers shared by every part of the station.
+#include "core/basic_text.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace loxe::core {
+
+std::string mid(std::string_view text, int start, int length) {
+  if (start < 1) start = 1;
+  if (length <= 0) return {};
+  const auto from = static_cast<std::size_t>(start - 1);
+  if (from >= text.size()) return {};
+  return std::string(text.substr(from, static_cast<std::size_t>(length)));
+}
+
+std::string mid(std::string_view text, int start) {
+  if (start < 1) start = 1;
+  const auto from = static_cast<std::size_t>(start - 1);
+  if (from >= text.size()) return {};
+  return std::string(text.substr(from));
+}
+
+std::string left(std::string_view text, int n) {
+  if (n <= 0) return {};
+  return std::string(text.substr(0, static_cast<std::size_t>(n)));
+}
+
+std::string right(std::string_view text, int n) {
+  if (n <= 0) return {};
+  const auto count = static_cast<std::size_t>(n);
+  if (count >= text.size()) return std::string(text);
+  return std::string(text.substr(text.size() - count));
+}
+
+int instr(std::string_view text, std::string_view what, int start) {
+  if (start < 1) start = 1;
+  const auto from = static_cast<std::size_t>(start - 1);
+  if (from > text.size()) return 0;
+  if (what.empty()) return from < text.size() ? start : 0;
+  const auto at = text.find(what, from);
+  return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
+}
+
+std::string fit(std::string_view text, int width) {
+  if (width <= 0) return {};
+  std::string out(text.substr(0, static_cast<std::size_t>(width)));
+  out.resize(static_cast<std::size_t>(width), ' ');
+  return out;
+}
+
+std::string trim_right(std::string_view text) {
+  const auto end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
+}
+
+std::string trim_left(std::string_view text) {
+  const auto begin = text.find_first_not_of(' ');
+  return begin == std::string_view::npos ? std::string() : std::string(text.substr(begin));
+}
+
+char upper_char(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string to_upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = upper_char(c);
+  return out;
+}
+
+std::string field(std::string_view record, int column, int width) {
+  return fit(mid(record, column, width), width);
+}
+
+void set_field(std::string& record, int column, int width, std::string_view value) {
+  if (column < 1 || width <= 0) return;
+  const auto from = static_cast<std::size_t>(column - 1);
+  const auto end = from + static_cast<std::size_t>(width);
+  if (record.size() < end) record.resize(end, ' ');
+  record.replace(from, static_cast<std::size_t>(width), fit(value, width));
+}
+
+std::string blank_record(int width) { return std::string(static_cast<std::size_t>(width > 0 ? width : 0), ' '); }
+
+double val(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  std::string number;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) number += text[i++];
+  bool digits = false;
+  bool point = false;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      digits = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+    number += c;
+    ++i;
+  }
+  if (!digits) return 0.0;
+  // An exponent counts only when digits follow it ("1E5", "2.5D-3"); "12E" reads 12.
+  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    std::size_t j = i + 1;
+    std::string exponent = "e";
+    if (j < text.size() && (text[j] == '-' || text[j] == '+')) exponent += text[j++];
+    const std::size_t first_digit = j;
+    while (j < text.size() && text[j] >= '0' && text[j] <= '9' && j - first_digit < 4) exponent += text[j++];
+    if (j > first_digit) number += exponent;
+  }
+  const double value = std::strtod(number.c_str(), nullptr);
+  return std::isfinite(value) ? value : 0.0;
+}
+
+std::string compact_number(double value) {
+  if (!std::isfinite(value)) return "0";
+  const float single = static_cast<float>(value);
+  if (single == 0.0f) return "0";
+  // A value beyond the single-precision range keeps its own magnitude rather than printing "inf".
+  const double shown = std::isfinite(single) ? static_cast<double>(single) : value;
+  char buffer[48];
+  // Seven significant digits, as a single-precision value prints.
+  std::snprintf(buffer, sizeof buffer, "%.6e", shown);
+  // buffer: [-]d.dddddde[+-]XX
+  std::string text(buffer);
+  const bool negative = text[0] == '-';
+  if (negative) text.erase(0, 1);
+  const auto e_at = text.find('e');
+  std::string digits = text.substr(0, 1) + text.substr(2, e_at - 2);
+  const int exponent = std::atoi(text.c_str() + e_at + 1);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+  std::string out;
+  if (exponent >= 7 || exponent < -2) {
+    out = digits.substr(0, 1);
+    if (digits.size() > 1) out += "." + digits.substr(1);
+    char exp_text[16];
+    std::snprintf(exp_text, sizeof exp_text, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+    out += exp_text;
+  } else if (exponent < 0) {
+    out = "." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+  } else {
+    const auto whole = static_cast<std::size_t>(exponent + 1);
+    if (digits.size() <= whole) {
+      out = digits + std::string(whole - digits.size(), '0');
+    } else {
+      out = digits.substr(0, whole) + "." + digits.substr(whole);
+    }
+  }
+  return negative ? "-" + out : out;
+}
+
+std::string print_number(double value) {
+  std::string digits = compact_number(value);
+  if (digits.empty() || digits[0] != '-') digits.insert(0, " ");
+  return digits + " ";
+}
+
+std::string print_zone(double value) {
+  std::string text = print_number(value);
+  const std::size_t zone = 14;
+  const std::size_t padded = ((text.size() + zone - 1) / zone) * zone;
+  text.resize(padded, ' ');
+  return text;
+}
+
+std::string two_digits(int value) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%02d", value);
+  return buffer;
+}
+
+std::string ddhhmm(int day, int hour, int minute) { return two_digits(day) + two_digits(hour) + two_digits(minute); }
+
+}  // namespace loxe::core

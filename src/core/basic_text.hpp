@@ -1,0 +1,59 @@
+#pragma once
+// The text and number conventions every part of the station shares: 1-based positions, searches that
+// answer 0 when nothing is found, fixed-width records read and written by column, and numbers printed
+// the way the station's files and screens have always shown them.
+
+#include <string>
+#include <string_view>
+
+namespace loxe::core {
+
+// Substring from 1-based position `start`, at most `length` characters; out-of-range parts are empty.
+std::string mid(std::string_view text, int start, int length);
+// Substring from 1-based position `start` to the end.
+std::string mid(std::string_view text, int start);
+// The first / last n characters; asking for more than the text holds gives the whole text.
+std::string left(std::string_view text, int n);
+std::string right(std::string_view text, int n);
+// 1-based position of `what` in `text` at or after `start`, 0 when absent (or when `what` is empty
+// and start lies beyond the text).
+int instr(std::string_view text, std::string_view what, int start = 1);
+
+// Cut or blank-pad to exactly `width` characters.
+std::string fit(std::string_view text, int width);
+// Remove trailing blanks (and only blanks).
+std::string trim_right(std::string_view text);
+// Remove leading blanks.
+std::string trim_left(std::string_view text);
+std::string to_upper(std::string_view text);
+// Upper-case a-z only; every other byte is kept.
+char upper_char(char c);
+
+// Fixed-width records: 1-based columns. Reading past the end gives blanks, so a short record reads
+// as if it were blank-padded to its width.
+std::string field(std::string_view record, int column, int width);
+// Write `value` into columns column..column+width-1, cut or blank-padded; the record grows with blanks
+// if it is shorter than the field's end.
+void set_field(std::string& record, int column, int width, std::string_view value);
+// Make a blank record of the given width.
+std::string blank_record(int width);
+
+// The leading number of a text: blanks skipped, optional sign, digits with one decimal point and an
+// optional exponent; reading stops at the first character that is not part of the number. An empty or
+// non-numeric text reads 0.
+double val(std::string_view text);
+
+// The print form of a number: a leading blank (or "-"), at most 7 significant digits as a
+// single-precision value prints ("39.5", ".5", "1.234568E+07"), and a trailing blank.
+std::string print_number(double value);
+// The same digits without the blanks ("-76.5", "600"): the comma-separated form.
+std::string compact_number(double value);
+// The number as a `print zone`: the print form padded with blanks to the next multiple of 14.
+std::string print_zone(double value);
+
+// Two-digit, zero-padded.
+std::string two_digits(int value);
+// DDHHMM: day of month, hour, minute, each two digits.
+std::string ddhhmm(int day, int hour, int minute);
+
+}  // namespace loxe::core

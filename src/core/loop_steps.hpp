@@ -1,0 +1,28 @@
+#pragma once
+// The work the main loop hands out, one entry per step. A station starts with the real operations;
+// a test may put its own in place of one to see when and how often the loop reaches it.
+
+#include <functional>
+#include <string>
+
+namespace loxe::core {
+
+struct Station;
+
+struct LoopSteps {
+  std::function<void(Station&)> periodic_tick;
+  std::function<void(Station&)> deferred_position_store;
+  std::function<void(Station&)> packet_intake;
+  std::function<bool(Station&)> dispatch_key;
+  std::function<void(Station&, const std::string&)> satnav_line;
+  std::function<void(Station&)> plot_own_station;
+  std::function<void(Station&)> gps_read_port;
+  std::function<void(Station&)> weather_station_read;
+  std::function<void(Station&)> df_read;
+  std::function<void(Station&)> immediate_position_store;
+};
+
+// The real operations.
+LoopSteps default_loop_steps();
+
+}  // namespace loxe::core

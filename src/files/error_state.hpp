@@ -1,0 +1,23 @@
+#pragma once
+// What the error trap records: the last error number, the file being worked on, which trap is armed,
+// and the working values its diagnostic shows.
+
+#include <string>
+
+namespace loxe::files {
+
+enum class ArmedTrap { display_1, display_2, general };
+
+struct ErrorState {
+  int error_number = 0;
+  std::string file_name_in_use = "COMM";
+  ArmedTrap armed = ArmedTrap::general;
+  // Working values shown by the fatal diagnostic.
+  double working_value = 0;   // a
+  int loop_index = 0;         // I
+  int header_source_end = 0;  // J
+  int separator_position = 0; // K
+  double plot_x = 0, plot_y = 0, plot_x1 = 0, plot_y1 = 0;
+};
+
+}  // namespace loxe::files

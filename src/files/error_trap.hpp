@@ -1,0 +1,42 @@
+#pragma once
+// The one program-wide error trap. Backends report a failure by its error number; the trap records it
+// in `error number`, tells the operator at the top right of the screen, and answers whether the
+// failing operation is tried again or skipped. Anything it does not expect ends the program through
+// the fatal stop, after a diagnostic.
+
+#include <string>
+#include <vector>
+
+#include "files/error_state.hpp"
+#include "platform/errors.hpp"
+
+namespace loxe::core {
+struct Station;
+}
+
+namespace loxe::files {
+
+// Thrown by the fatal stop once the operator has seen the diagnostic; main ends the program with
+// status 3.
+struct FatalStop {
+  int error_number = 0;
+  std::vector<std::string> diagnostic;  // the lines shown, so a terminal can show them too
+};
+
+class ErrorTrap final : public platform::ErrorReporter {
+ public:
+  explicit ErrorTrap(core::Station& station) : station_(station) {}
+  platform::TrapAction report(int error_number) override;
+
+ private:
+  core::Station& station_;
+};
+
+// Arms the trap for choosing the display mode (display_1, then display_2) and then for the rest of
+// the run (general); see ErrorState::armed.
+void arm_trap(core::Station& station, ArmedTrap which);
+
+// The orderly stop: closes what is open, prints the diagnostic, waits for Enter, then throws FatalStop.
+[[noreturn]] void fatal_stop(core::Station& station, int error_number);
+
+}  // namespace loxe::files

@@ -1,0 +1,40 @@
+#pragma once
+// Everything the station asks of the machine, grouped. Backends are chosen by the program (or by a
+// test) and owned elsewhere; the station only sees these interfaces.
+
+#include <optional>
+#include <string>
+
+#include "platform/clock.hpp"
+#include "platform/devices.hpp"
+#include "platform/display.hpp"
+#include "platform/errors.hpp"
+
+namespace loxe::platform {
+
+// Thrown to end the program at once with a status (the key script's exit, --run-for, the quit
+// command). Only main catches it.
+struct ExitRequest {
+  int status = 0;
+};
+
+struct Platform {
+  ErrorChannel errors;
+  Clock* clock = nullptr;
+  Display* display = nullptr;
+  Keyboard* keyboard = nullptr;
+  Speaker* speaker = nullptr;
+  FileSystem* files = nullptr;
+  SerialPorts* serial = nullptr;
+  Shell* shell = nullptr;
+  Waiter* waiter = nullptr;
+  // The command-line text after the program name, as the operator typed it.
+  std::string command_line;
+  // When set, the program ends (status 0) once this much time has passed on its clock.
+  std::optional<double> run_for_seconds;
+
+  // Every wait of the program passes through here.
+  void idle(double seconds);
+};
+
+}  // namespace loxe::platform

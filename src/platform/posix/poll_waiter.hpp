@@ -1,0 +1,32 @@
+#pragma once
+// The real wait: sleeps in poll() until the time is up or one of the watched descriptors (a serial
+// port, a window connection) has input, so an idle station uses no processor time.
+
+#include <functional>
+#include <vector>
+
+#include "platform/devices.hpp"
+
+namespace loxe::platform {
+
+class PollWaiter final : public Waiter {
+ public:
+  // `on_ready` runs when the descriptor became readable (a serial backend drains it into its buffer
+  // there, so the same input does not wake the wait again).
+  void watch(int fd, std::function<void()> on_ready);
+  void unwatch(int fd);
+  // Something to run before every wait (a window pumping its events); it may shorten the wait by
+  // answering a smaller timeout in seconds.
+  void set_pump(std::function<double(double)> pump) { pump_ = std::move(pump); }
+  void idle(double seconds) override;
+
+ private:
+  struct Watched {
+    int fd;
+    std::function<void()> on_ready;
+  };
+  std::vector<Watched> watched_;
+  std::function<double(double)> pump_;
+};
+
+}  // namespace loxe::platform

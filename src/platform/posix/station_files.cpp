@@ -1,0 +1,461 @@
+// The station directory on a POSIX file system: DOS-style names resolved case-insensitively below the
+// root, text files read whole and served line by line or item by item, and writers that replace a
+// file only once it is complete.
+#include "platform/posix/station_files.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+namespace loxe::platform {
+
+namespace {
+
+// DOS editors ended text files with a Ctrl-Z; everything after it is not part of the text.
+constexpr char kEndOfText = 0x1A;
+// The writer hands its text to the disk in pieces of about this size.
+constexpr std::size_t kFlushBytes = 64 * 1024;
+
+char fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (fold(a[i]) != fold(b[i])) return false;
+  }
+  return true;
+}
+
+bool is_wildcard(char c) { return c == '*' || c == '?'; }
+
+// A name split into its directory parts and its last part, every part already checked.
+struct DosName {
+  std::vector<std::string> directories;
+  std::string last;  // empty only for a pattern such as "BAKS\"
+};
+
+// Checks one part of a name and brings it to the form DOS would use: trailing blanks (and, for a
+// file name, trailing dots) are not part of a DOS name. Answers 0 or the bad-name error.
+int clean_part(std::string& part, bool is_pattern) {
+  while (!part.empty() && part.back() == ' ') part.pop_back();
+  if (!is_pattern) {
+    // "." and ".." must not lose their dots here: they are refused or skipped by the caller.
+    if (part.find_first_not_of('.') == std::string::npos) return part.empty() || part.size() > 2 ? error::kBadFileName : 0;
+    while (!part.empty() && part.back() == '.') part.pop_back();
+  }
+  for (const char c : part) {
+    const auto u = static_cast<unsigned char>(c);
+    // "/" would let a name step into (or out of) directories behind the program's back.
+    if (u < 0x20 || c == '/' || c == ':' || c == '<' || c == '>' || c == '|' || c == '"') return error::kBadFileName;
+    if (!is_pattern && is_wildcard(c)) return error::kBadFileName;
+  }
+  return 0;
+}
+
+// Splits a DOS name. A drive letter or a leading "\" both mean the station directory, which is
+// where every name starts anyway; ".." is refused so that no name reaches outside it.
+int split_dos_name(std::string_view name, bool last_is_pattern, DosName& out) {
+  if (name.find('\0') != std::string_view::npos) return error::kBadFileName;
+  if (name.size() >= 2 && name[1] == ':' && fold(name[0]) >= 'A' && fold(name[0]) <= 'Z') name.remove_prefix(2);
+  if (!name.empty() && name.front() == '\\') name.remove_prefix(1);
+  std::vector<std::string> parts;
+  std::size_t at = 0;
+  while (true) {
+    const auto slash = name.find('\\', at);
+    parts.emplace_back(name.substr(at, slash == std::string_view::npos ? std::string_view::npos : slash - at));
+    if (slash == std::string_view::npos) break;
+    at = slash + 1;
+  }
+  out = {};
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const bool is_last = i + 1 == parts.size();
+    std::string part = std::move(parts[i]);
+    if (const int bad = clean_part(part, is_last && last_is_pattern); bad != 0) return bad;
+    if (is_last) {
+      if (part == "." || part == "..") return error::kBadFileName;
+      if (part.empty() && !last_is_pattern) return error::kBadFileName;
+      out.last = std::move(part);
+    } else {
+      if (part.empty() || part == "..") return error::kBadFileName;
+      if (part == ".") continue;
+      out.directories.push_back(std::move(part));
+    }
+  }
+  return 0;
+}
+
+int error_from_errno(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+      return error::kPathNotFound;
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EILSEQ:
+      return error::kBadFileName;
+    default:
+      return error::kDeviceIo;
+  }
+}
+
+bool stat_path(const std::string& path, struct stat& info) { return ::stat(path.c_str(), &info) == 0; }
+
+// The entry of `directory` that a part names: the exact spelling when it exists, else the first (in
+// sorted order, so the answer is the same every time) whose name differs only in case.
+std::optional<std::string> find_entry(const std::string& directory, const std::string& part) {
+  struct stat info {};
+  if (stat_path(directory + "/" + part, info)) return part;
+  DIR* dir = ::opendir(directory.c_str());
+  if (dir == nullptr) return std::nullopt;
+  std::optional<std::string> best;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view found = entry->d_name;
+    if (same_ignoring_case(found, part) && (!best || found < *best)) best = std::string(found);
+  }
+  ::closedir(dir);
+  return best;
+}
+
+// Resolves the directory parts below the root. Answers 0 or 76 (a part is missing or not a directory).
+int resolve_directories(const std::string& root, const std::vector<std::string>& parts, std::string& path) {
+  path = root;
+  struct stat info {};
+  if (!stat_path(path, info) || !S_ISDIR(info.st_mode)) return error::kPathNotFound;
+  for (const std::string& part : parts) {
+    const auto found = find_entry(path, part);
+    if (!found) return error::kPathNotFound;
+    path += "/" + *found;
+    if (!stat_path(path, info) || !S_ISDIR(info.st_mode)) return error::kPathNotFound;
+  }
+  return 0;
+}
+
+// Writes all of `text`, answering 0 or errno.
+int write_all(int fd, std::string_view text, std::size_t& written) {
+  written = 0;
+  while (written < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+class StationInputFile final : public InputFile {
+ public:
+  StationInputFile(std::string text, ErrorChannel& errors) : text_(std::move(text)), errors_(errors) {
+    if (const auto stop = text_.find(kEndOfText); stop != std::string::npos) text_.resize(stop);
+  }
+
+  // On failure the caller's line is left as it was, as a skipped BASIC statement leaves its variable.
+  bool read_line(std::string& line) override {
+    if (at_end()) {
+      errors_.raise(error::kInputPastEnd);
+      return false;
+    }
+    std::size_t end = at_;
+    while (end < text_.size() && text_[end] != '\n' && text_[end] != '\r') ++end;
+    line = text_.substr(at_, end - at_);
+    at_ = end;
+    skip_line_end();
+    return true;
+  }
+
+  bool read_item(std::string& item) override {
+    if (at_end()) {
+      errors_.raise(error::kInputPastEnd);
+      return false;
+    }
+    while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t')) ++at_;
+    std::size_t end = at_;
+    while (end < text_.size() && text_[end] != ',' && text_[end] != '\n' && text_[end] != '\r') ++end;
+    item = text_.substr(at_, end - at_);
+    at_ = end;
+    if (at_ < text_.size() && text_[at_] == ',') {
+      ++at_;
+    } else {
+      skip_line_end();
+    }
+    return true;
+  }
+
+  bool at_end() override { return at_ >= text_.size(); }
+
+ private:
+  // A line ends in CR LF, LF or a lone CR.
+  void skip_line_end() {
+    if (at_ < text_.size() && text_[at_] == '\r') ++at_;
+    if (at_ < text_.size() && text_[at_] == '\n') ++at_;
+  }
+
+  std::string text_;
+  std::size_t at_ = 0;
+  ErrorChannel& errors_;
+};
+
+// Writes into a temporary file beside the target and renames it over the target on close, so the
+// old file is replaced only by a complete new one.
+class ReplacingFile final : public OutputFile {
+ public:
+  ReplacingFile(int fd, std::string temp_path, std::string target_path, ErrorChannel& errors)
+      : fd_(fd), temp_path_(std::move(temp_path)), target_path_(std::move(target_path)), errors_(errors) {}
+
+  ~ReplacingFile() override {
+    if (fd_ >= 0) {
+      ::close(fd_);
+      ::unlink(temp_path_.c_str());
+    }
+  }
+
+  void write(std::string_view text) override {
+    if (fd_ < 0) {
+      errors_.raise(error::kBadFileNumber);
+      return;
+    }
+    pending_.append(text);
+    // A failed flush keeps its text; close() tries it again and reports the failure.
+    if (pending_.size() >= kFlushBytes) flush();
+  }
+
+  bool close() override {
+    if (fd_ < 0) return closed_ok_;
+    const int failure = with_trap(errors_, [&] {
+      if (flush() != 0) return error::kDeviceIo;
+      if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) return error::kDeviceIo;
+      return ::rename(temp_path_.c_str(), target_path_.c_str()) == 0 ? 0 : error::kDeviceIo;
+    });
+    ::close(fd_);
+    fd_ = -1;
+    if (failure != 0) ::unlink(temp_path_.c_str());
+    closed_ok_ = failure == 0;
+    return closed_ok_;
+  }
+
+ private:
+  int flush() {
+    std::size_t written = 0;
+    const int err = write_all(fd_, pending_, written);
+    pending_.erase(0, written);
+    return err;
+  }
+
+  int fd_;
+  std::string temp_path_;
+  std::string target_path_;
+  ErrorChannel& errors_;
+  std::string pending_;
+  bool closed_ok_ = false;
+};
+
+// Appends to a file. The text is held until close() so that a writer dropped half-way leaves the
+// file as it was.
+class AppendingFile final : public OutputFile {
+ public:
+  AppendingFile(int fd, ErrorChannel& errors) : fd_(fd), errors_(errors) {}
+  ~AppendingFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  void write(std::string_view text) override {
+    if (fd_ < 0) {
+      errors_.raise(error::kBadFileNumber);
+      return;
+    }
+    pending_.append(text);
+  }
+
+  bool close() override {
+    if (fd_ < 0) return closed_ok_;
+    const int failure = with_trap(errors_, [&] {
+      std::size_t written = 0;
+      const int err = write_all(fd_, pending_, written);
+      pending_.erase(0, written);
+      return err == 0 ? 0 : error::kDeviceIo;
+    });
+    if (::close(fd_) != 0 && failure == 0) {
+      errors_.raise(error::kDeviceIo);
+      fd_ = -1;
+      return closed_ok_ = false;
+    }
+    fd_ = -1;
+    closed_ok_ = failure == 0;
+    return closed_ok_;
+  }
+
+ private:
+  int fd_;
+  ErrorChannel& errors_;
+  std::string pending_;
+  bool closed_ok_ = false;
+};
+
+// Splits a name at its last dot into base and extension ("README" has an empty extension).
+std::pair<std::string_view, std::string_view> base_and_extension(std::string_view name) {
+  const auto dot = name.rfind('.');
+  if (dot == std::string_view::npos) return {name, {}};
+  return {name.substr(0, dot), name.substr(dot + 1)};
+}
+
+// One field of a DOS pattern: "*" matches any run, "?" one character, and "?"s at the end of the
+// field may also match nothing ("TRK??" matches "TRK1").
+bool field_matches(std::string_view pattern, std::string_view text) {
+  if (pattern.empty()) return text.empty();
+  if (pattern.front() == '*') {
+    for (std::size_t skip = 0; skip <= text.size(); ++skip) {
+      if (field_matches(pattern.substr(1), text.substr(skip))) return true;
+    }
+    return false;
+  }
+  if (text.empty()) return pattern.find_first_not_of("?*") == std::string_view::npos;
+  if (pattern.front() != '?' && fold(pattern.front()) != fold(text.front())) return false;
+  return field_matches(pattern.substr(1), text.substr(1));
+}
+
+}  // namespace
+
+bool dos_pattern_matches(std::string_view pattern, std::string_view name) {
+  const auto dot = pattern.rfind('.');
+  // A pattern without a dot is matched against the whole name ("*" matches everything).
+  if (dot == std::string_view::npos) return field_matches(pattern, name);
+  const auto [base, extension] = base_and_extension(name);
+  return field_matches(pattern.substr(0, dot), base) && field_matches(pattern.substr(dot + 1), extension);
+}
+
+StationFiles::StationFiles(std::string root, ErrorChannel& errors) : root_(std::move(root)), errors_(errors) {
+  while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+  if (root_.empty()) root_ = ".";
+}
+
+std::optional<std::string> StationFiles::resolve(std::string_view name, bool must_exist, int& error_number) const {
+  DosName parts;
+  error_number = split_dos_name(name, false, parts);
+  if (error_number != 0) return std::nullopt;
+  std::string path;
+  error_number = resolve_directories(root_, parts.directories, path);
+  if (error_number != 0) return std::nullopt;
+  if (const auto found = find_entry(path, parts.last)) return path + "/" + *found;
+  if (must_exist) {
+    error_number = error::kFileNotFound;
+    return std::nullopt;
+  }
+  return path + "/" + parts.last;
+}
+
+std::unique_ptr<InputFile> StationFiles::open_read(std::string_view name) {
+  std::string text;
+  const int failure = with_trap(errors_, [&] {
+    int number = 0;
+    const auto path = resolve(name, true, number);
+    if (!path) return number;
+    const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? error::kFileNotFound : error_from_errno(errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+      ::close(fd);
+      return error::kFileNotFound;
+    }
+    text.clear();
+    char buffer[16384];
+    while (true) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n == 0) break;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        ::close(fd);
+        return error::kDeviceIo;
+      }
+      text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return 0;
+  });
+  if (failure != 0) return nullptr;
+  return std::make_unique<StationInputFile>(std::move(text), errors_);
+}
+
+std::unique_ptr<OutputFile> StationFiles::open_write(std::string_view name) {
+  int fd = -1;
+  std::string temp_path;
+  std::string target_path;
+  const int failure = with_trap(errors_, [&] {
+    int number = 0;
+    const auto path = resolve(name, false, number);
+    if (!path) return number;
+    target_path = *path;
+    // A new file gets the permissions a new file would get; a replaced one keeps its own.
+    mode_t mode = 0;
+    struct stat info {};
+    if (stat_path(target_path, info)) {
+      if (!S_ISREG(info.st_mode)) return error::kDeviceIo;
+      mode = info.st_mode & 07777;
+    } else {
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      mode = 0666 & ~mask;
+    }
+    const auto slash = target_path.rfind('/');
+    temp_path = target_path.substr(0, slash + 1) + "." + target_path.substr(slash + 1) + ".writing-XXXXXX";
+    fd = ::mkostemp(temp_path.data(), O_CLOEXEC);
+    if (fd < 0) return error_from_errno(errno);
+    ::fchmod(fd, mode);
+    return 0;
+  });
+  if (failure != 0) return nullptr;
+  return std::make_unique<ReplacingFile>(fd, std::move(temp_path), std::move(target_path), errors_);
+}
+
+std::unique_ptr<OutputFile> StationFiles::open_append(std::string_view name) {
+  int fd = -1;
+  const int failure = with_trap(errors_, [&] {
+    int number = 0;
+    const auto path = resolve(name, false, number);
+    if (!path) return number;
+    fd = ::open(path->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return errno == EISDIR ? error::kDeviceIo : error_from_errno(errno);
+    return 0;
+  });
+  if (failure != 0) return nullptr;
+  return std::make_unique<AppendingFile>(fd, errors_);
+}
+
+bool StationFiles::exists(std::string_view name) {
+  int number = 0;
+  const auto path = resolve(name, true, number);
+  struct stat info {};
+  return path && stat_path(*path, info) && S_ISREG(info.st_mode);
+}
+
+std::vector<std::string> StationFiles::list(std::string_view pattern) {
+  std::vector<std::string> names;
+  with_trap(errors_, [&] {
+    names.clear();
+    DosName parts;
+    if (const int bad = split_dos_name(pattern, true, parts); bad != 0) return bad;
+    std::string directory;
+    if (const int missing = resolve_directories(root_, parts.directories, directory); missing != 0) return missing;
+    const std::string wanted = parts.last.empty() ? std::string("*.*") : parts.last;
+    DIR* dir = ::opendir(directory.c_str());
+    if (dir == nullptr) return error_from_errno(errno);
+    while (const dirent* entry = ::readdir(dir)) {
+      const std::string found = entry->d_name;
+      // Names starting with a dot cannot be DOS names (and include the writers' temporary files).
+      if (found.empty() || found.front() == '.' || !dos_pattern_matches(wanted, found)) continue;
+      struct stat info {};
+      if (stat_path(directory + "/" + found, info) && S_ISREG(info.st_mode)) names.push_back(found);
+    }
+    ::closedir(dir);
+    return 0;
+  });
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace loxe::platform

@@ -1,0 +1,101 @@
+// The one-key wait, the menu row and the typed-answer row.
+#include "ui/prompts.hpp"
+
+#include "core/basic_text.hpp"
+#include "core/station.hpp"
+#include "ui/screen.hpp"
+
+namespace loxe::ui {
+
+namespace {
+
+constexpr double kKeyPollSeconds = 0.05;
+constexpr double kSecondsPerDay = 86400;
+
+// Seconds since `start` on the seconds-of-day clock; a wait that spans midnight keeps counting.
+double seconds_since(core::Station& station, double start) {
+  double elapsed = station.now() - start;
+  if (elapsed < 0) elapsed += kSecondsPerDay;
+  return elapsed;
+}
+
+}  // namespace
+
+std::string wait_key(core::Station& station) {
+  std::string answer;
+  const double start = station.now();
+  platform::Keyboard& keyboard = *station.platform.keyboard;
+  for (;;) {
+    answer = core::to_upper(keyboard.read_key());
+    if (!answer.empty() || seconds_since(station, start) > kWaitKeySeconds) break;
+    station.platform.idle(kKeyPollSeconds);
+  }
+  if (answer == "\r") answer.clear();
+  station.ui.last_command_key = answer;
+  return answer;
+}
+
+std::string menu_prompt(core::Station& station, std::string_view menu_text) {
+  print_at(station, 25, 1, core::left(" " + std::string(menu_text) + " ? _" + std::string(40, ' '), 80));
+  frame_pixel_rows(station, 24 * 14, 25 * 14 - 1, 11);
+  const std::string answer = wait_key(station);
+  print_at(station, 25, 1, std::string(80, ' '));
+  return answer;
+}
+
+void prompt_row(core::Station& station) {
+  print_at(station, 23, 1, std::string(79, ' '));
+  frame_pixel_rows(station, 22 * 14 - 1, 23 * 14, 11);
+  station.display().locate(23, 2);
+}
+
+void clear_prompt_row(core::Station& station) {
+  print_at(station, 23, 1, std::string(80, ' '));
+  frame_pixel_rows(station, 22 * 14 - 1, 23 * 14, station.display().text_background());
+}
+
+std::string input_line(core::Station& station, int max_length) {
+  platform::Display& display = station.display();
+  platform::Keyboard& keyboard = *station.platform.keyboard;
+  std::string typed;
+  const int row = display.cursor_row();
+  const int column = display.cursor_column();
+  const auto redraw = [&](std::size_t previous_length) {
+    display.locate(row, column);
+    display.print(typed);
+    if (previous_length > typed.size()) display.print(std::string(previous_length - typed.size(), ' '));
+    display.locate(row, column + static_cast<int>(typed.size()));
+  };
+  for (;;) {
+    const std::string key = keyboard.read_key();
+    if (key.empty()) {
+      if (!keyboard.can_type()) break;
+      station.platform.idle(kKeyPollSeconds);
+      continue;
+    }
+    if (key.size() != 1) continue;  // extended keys take no part in typing
+    const char c = key[0];
+    if (c == '\r') break;
+    const std::size_t before = typed.size();
+    if (c == '\b') {
+      if (!typed.empty()) typed.pop_back();
+    } else if (c == 27) {
+      typed.clear();
+    } else if (static_cast<unsigned char>(c) >= 32 && c != 127) {
+      if (static_cast<int>(typed.size()) >= max_length) continue;
+      typed += c;
+    } else {
+      continue;
+    }
+    redraw(before);
+  }
+  display.new_line();
+  return typed;
+}
+
+std::string ask(core::Station& station, std::string_view question, int max_length) {
+  station.display().print(question);
+  return input_line(station, max_length);
+}
+
+}  // namespace loxe::ui

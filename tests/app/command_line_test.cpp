@@ -1,0 +1,89 @@
+// The command line and the key script as the program takes them.
+#include "app/command_line.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/program.hpp"
+#include "support/fake_platform.hpp"
+
+namespace loxe {
+namespace {
+
+TEST(CommandLine, TakesEveryOption) {
+  const app::ParseResult r = app::parse_command_line({"/GPS", "--dir", "st", "--com1", "none", "--com2", "/dev/ttyUSB0",
+                                                       "--headless", "--virtual-clock", "2026-12-23 10:00:00", "--keys",
+                                                       "k.txt", "--run-for", "90.5", "--display", "mono"});
+  ASSERT_EQ(r.error, "");
+  const app::Options& o = r.options;
+  EXPECT_EQ(o.station_text, "/GPS");
+  EXPECT_EQ(o.directory, "st");
+  EXPECT_EQ(o.com1, "none");
+  EXPECT_EQ(o.com2, "/dev/ttyUSB0");
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.virtual_clock, "2026-12-23 10:00:00");
+  EXPECT_EQ(o.keys, "k.txt");
+  EXPECT_EQ(o.run_for_seconds, 90.5);
+  EXPECT_EQ(o.display, app::DisplayLimit::mono);
+}
+
+TEST(CommandLine, DefaultsWithNothingGiven) {
+  const app::ParseResult r = app::parse_command_line({});
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.options.station_text, "");
+  EXPECT_EQ(r.options.directory, ".");
+  EXPECT_EQ(r.options.com1, "/dev/ttyS0");
+  EXPECT_EQ(r.options.com2, "/dev/ttyS1");
+  EXPECT_FALSE(r.options.virtual_clock);
+}
+
+TEST(CommandLine, BadArgumentsAreNamed) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string names;
+  };
+  const std::vector<Case> cases = {
+      {{"--dir"}, "--dir needs a value"},
+      {{"--virtual-clock", "2026-02-30 10:00:00"}, "2026-02-30 10:00:00"},
+      {{"--virtual-clock", "tomorrow"}, "tomorrow"},
+      {{"--virtual-clock", "2026-12-23 24:00:00"}, "24:00:00"},
+      {{"--run-for", "-5"}, "-5"},
+      {{"--run-for", "10s"}, "10s"},
+      {{"--display", "vga"}, "vga"},
+      {{"--frobnicate"}, "--frobnicate"},
+      {{"GPS"}, "\"GPS\""},
+  };
+  for (const Case& c : cases) {
+    const app::ParseResult r = app::parse_command_line(c.arguments);
+    EXPECT_NE(r.error.find(c.names), std::string::npos) << "error was: " << r.error;
+  }
+}
+
+TEST(Program, BadCommandLineOrScriptExitsWithStatusTwo) {
+  testing::TempDir dir;
+  dir.write("bad.keys", "wait 1\nkey Enter\npress F1\n");
+  std::ostringstream out, err;
+  EXPECT_EQ(app::run_program({"--frobnicate"}, out, err), app::kExitUsage);
+  EXPECT_NE(err.str().find("--frobnicate"), std::string::npos);
+
+  err.str("");
+  EXPECT_EQ(app::run_program({"--keys", (dir.path() / "bad.keys").string()}, out, err), app::kExitUsage);
+  EXPECT_NE(err.str().find("line 3"), std::string::npos) << err.str();
+
+  err.str("");
+  EXPECT_EQ(app::run_program({"--keys", (dir.path() / "missing.keys").string()}, out, err), app::kExitUsage);
+  EXPECT_NE(err.str().find("missing.keys"), std::string::npos);
+}
+
+TEST(Program, VersionAndHelp) {
+  std::ostringstream out, err;
+  EXPECT_EQ(app::run_program({"--version"}, out, err), app::kExitOk);
+  EXPECT_NE(out.str().find("5.03"), std::string::npos);
+  out.str("");
+  EXPECT_EQ(app::run_program({"--help"}, out, err), app::kExitOk);
+  EXPECT_NE(out.str().find("--virtual-clock"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace loxe

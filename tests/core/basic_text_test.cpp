@@ -1,0 +1,157 @@
+// The shared text and number conventions: 1-based positions, searches answering 0, records read and
+// written by column, numbers read up to the first character that is not part of them, and numbers
+// printed with their leading and trailing blanks.
+#include "core/basic_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace loxe::core {
+namespace {
+
+struct SubstringCase {
+  const char* name;
+  std::string actual;
+  std::string expected;
+  friend void PrintTo(const SubstringCase& c, std::ostream* os) { *os << c.name; }
+};
+
+TEST(BasicTextTest, SubstringsFollowOneBasedPositions) {
+  const std::vector<SubstringCase> cases = {
+      {"mid from the start", mid("N3XYZ-1", 1, 5), "N3XYZ"},
+      {"mid inside", mid("N3XYZ-1", 6, 2), "-1"},
+      {"mid running past the end is cut", mid("ABC", 2, 10), "BC"},
+      {"mid starting past the end is empty", mid("ABC", 4, 1), ""},
+      {"mid of zero length is empty", mid("ABC", 1, 0), ""},
+      {"mid to the end", mid("SRC>DST", 5), "DST"},
+      {"mid to the end past the end", mid("ABC", 9), ""},
+      {"left of more than the text", left("AB", 5), "AB"},
+      {"left of none", left("AB", 0), ""},
+      {"right of a shorter text gives the whole text", right("AB", 5), "AB"},
+      {"right takes the last characters", right("N3XYZ-12", 3), "-12"},
+      {"right of none", right("AB", 0), ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected) << c.name;
+}
+
+struct InstrCase {
+  const char* name;
+  std::string text;
+  std::string what;
+  int start;
+  int expected;
+  friend void PrintTo(const InstrCase& c, std::ostream* os) { *os << c.name; }
+};
+
+TEST(BasicTextTest, InstrAnswersOneBasedPositionOrZero) {
+  const std::vector<InstrCase> cases = {
+      {"found at the start", "SRC>DST:", "SRC", 1, 1},
+      {"found later", "SRC>DST:", ":", 1, 8},
+      {"absent", "SRC>DST", ":", 1, 0},
+      {"search begins at start", "A>B>C", ">", 3, 4},
+      {"found exactly at start", "A>B>C", ">", 2, 2},
+      {"start beyond the text", "ABC", "C", 5, 0},
+      {"empty text", "", "A", 1, 0},
+      {"empty key answers the start", "ABC", "", 2, 2},
+      {"empty key past the text", "ABC", "", 4, 0},
+      {"key longer than the text", "AB", "ABC", 1, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(instr(c.text, c.what, c.start), c.expected) << c.name;
+}
+
+TEST(BasicTextTest, FieldsAreCutAndPaddedToTheirWidth) {
+  const std::string record = "N3XYZ    ";  // a record shorter than the fields read from it
+  EXPECT_EQ(field(record, 1, 5), "N3XYZ");
+  EXPECT_EQ(field(record, 4, 8), "YZ      ") << "a field running past the end reads blanks";
+  EXPECT_EQ(field(record, 20, 3), "   ") << "a field wholly past the end reads blanks";
+  EXPECT_EQ(fit("ABCDEFGHIJ", 9), "ABCDEFGHI");
+  EXPECT_EQ(fit("AB", 4), "AB  ");
+
+  struct SetCase {
+    const char* name;
+    std::string record;
+    int column;
+    int width;
+    std::string value;
+    std::string expected;
+  };
+  const std::vector<SetCase> cases = {
+      {"a long value is cut to the field", "..........", 3, 4, "ABCDEFG", "..ABCD...."},
+      {"a short value is padded with blanks", "..........", 3, 4, "AB", "..AB  ...."},
+      {"a short record grows with blanks", "..", 5, 3, "XYZ", "..  XYZ"},
+      {"the last column of the record", "....", 4, 1, "Z", "...Z"},
+      {"a column before the first changes nothing", "....", 0, 2, "ZZ", "...."},
+  };
+  for (auto c : cases) {
+    set_field(c.record, c.column, c.width, c.value);
+    EXPECT_EQ(c.record, c.expected) << c.name;
+  }
+}
+
+TEST(BasicTextTest, TrimmingAndCapitalsTouchOnlyBlanksAndLetters) {
+  EXPECT_EQ(trim_right("  AB C  "), "  AB C");
+  EXPECT_EQ(trim_left("  AB C  "), "AB C  ");
+  EXPECT_EQ(trim_right("    "), "");
+  EXPECT_EQ(trim_right("AB\t"), "AB\t") << "only blanks are trailing blanks";
+  EXPECT_EQ(to_upper("n3xyz-1 /a_"), "N3XYZ-1 /A_");
+}
+
+struct ValCase {
+  const char* text;
+  double expected;
+};
+
+TEST(BasicTextTest, ValReadsTheLeadingNumber) {
+  const std::vector<ValCase> cases = {
+      {" 39.5N", 39.5},  {"-76.5", -76.5}, {"abc", 0},      {"", 0},         {"12E", 12},
+      {"1.5E2x", 150},   {"3859.50N", 3859.5}, {"07734.20W", 7734.2}, {"+5", 5}, {".5", 0.5},
+      {"-.25", -0.25},   {"1.2.3", 1.2},   {"-", 0},        {".", 0},        {"2E-3", 0.002},
+      {"000/000", 0},    {"12 34", 12},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(val(c.text), c.expected) << "val(\"" << c.text << "\")";
+}
+
+struct NumberCase {
+  double value;
+  const char* printed;
+  const char* compact;
+};
+
+TEST(BasicTextTest, NumbersPrintAsSinglePrecisionWithBlanks) {
+  const std::vector<NumberCase> cases = {
+      {39.5, " 39.5 ", "39.5"},
+      {-76.5, "-76.5 ", "-76.5"},
+      {0.5, " .5 ", ".5"},
+      {600, " 600 ", "600"},
+      {0, " 0 ", "0"},
+      {1234567, " 1234567 ", "1234567"},
+      {12345678, " 1.234568E+07 ", "1.234568E+07"},
+      {1.0 / 3.0, " .3333333 ", ".3333333"},
+      {0.01, " .01 ", ".01"},
+      {0.001, " 1E-03 ", "1E-03"},
+      {-0.5, "-.5 ", "-.5"},
+      {9999999.6, " 1E+07 ", "1E+07"},
+      {1e300, " 1E+300 ", "1E+300"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(print_number(c.value), c.printed) << c.value;
+    EXPECT_EQ(compact_number(c.value), c.compact) << c.value;
+  }
+}
+
+TEST(BasicTextTest, PrintZonePadsToFourteen) {
+  EXPECT_EQ(print_zone(39.5), " 39.5         ");
+  EXPECT_EQ(print_zone(12345678), " 1.234568E+07 ");
+  EXPECT_EQ(print_zone(-1.0 / 3.0).size(), 14u);
+}
+
+TEST(BasicTextTest, TimeFieldsAreTwoDigitsEach) {
+  EXPECT_EQ(ddhhmm(1, 2, 3), "010203");
+  EXPECT_EQ(ddhhmm(31, 23, 59), "312359");
+  EXPECT_EQ(two_digits(0), "00");
+}
+
+}  // namespace
+}  // namespace loxe::core

@@ -1,0 +1,76 @@
+// The real program, run headless on the virtual clock with a key script, as an operator's session
+// would be replayed.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "support/fake_platform.hpp"
+
+namespace loxe {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct LoxeRun {
+  int status = -1;
+  std::string output;
+};
+
+// Runs the program in `dir` (where the shots are written) on a copy of the bundled station.
+LoxeRun run_loxe(const testing::TempDir& dir, const std::string& keys, const std::string& extra = "") {
+  const fs::path station = dir.path() / "station";
+  fs::create_directories(station);
+  fs::copy(fs::path(LOXE_SOURCE_DIR) / "data" / "station", station, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  dir.write("k.keys", keys);
+  const std::string command = "cd '" + dir.path().string() + "' && '" + LOXE_BINARY +
+                              "' --headless --virtual-clock '2026-12-23 10:00:00' --dir station --com1 none --keys k.keys " +
+                              extra + " > out.txt 2>&1";
+  LoxeRun run;
+  const int raw = std::system(command.c_str());
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.output = dir.read("out.txt");
+  return run;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST(HeadlessRun, ScriptedShotShowsTheStatusLineAndBanner) {
+  testing::TempDir dir;
+  const LoxeRun run = run_loxe(dir, "wait 10\nshot s\nexit\n");
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::vector<std::string> rows = lines_of(dir.read("s.txt"));
+  ASSERT_EQ(rows.size(), 25u);
+  for (const std::string& r : rows) EXPECT_EQ(r.size(), 80u);
+  EXPECT_EQ(rows[23], "| TNC | xmt | UP | DR | LOG | FLTR | BCNS | cw | VHF | RELAY                    ");
+  EXPECT_EQ(rows[24], " ***|  Packet Processing is SUSPENDED while blue-boxed PROMPTS are visible |*** ");
+}
+
+TEST(HeadlessRun, RunForEndsTheProgramOnItsClock) {
+  testing::TempDir dir;
+  const LoxeRun run = run_loxe(dir, "wait 5\nshot early\nwait 3600\nshot never\n", "--run-for 60");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_TRUE(fs::exists(dir.path() / "early.txt"));
+  EXPECT_FALSE(fs::exists(dir.path() / "never.txt"));
+}
+
+TEST(HeadlessRun, BadScriptLineStopsBeforeStartUp) {
+  testing::TempDir dir;
+  const LoxeRun run = run_loxe(dir, "wait 1\nkey NoSuchKey\nshot s\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.output.find("line 2"), std::string::npos) << run.output;
+  EXPECT_FALSE(fs::exists(dir.path() / "s.txt"));
+}
+
+}  // namespace
+}  // namespace loxe
