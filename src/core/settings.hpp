@@ -12,6 +12,7 @@ struct Settings {
   bool tnc_port_in_use = false;  // nothing is opened until a configuration says so
   std::string tnc_baud = "9600";
   bool aea = false;
+  bool kam = false;  // asked by the first-run setup; lives only for the run
   bool satnav = false;
   std::string sensor_port = "NONE";
   std::string sensor_baud = "4800";

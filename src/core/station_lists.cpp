@@ -99,10 +99,12 @@ void remove_latest_entry(StationLists& l, int removed, int last) {
 // than the field is not padded, so it matches nothing.
 template <std::size_t N>
 int find_by_key(const std::array<std::string, N>& records, int count, Column callsign, std::string_view key) {
-  const std::string wanted = left(key, callsign.width);
+  // Compared in place: this runs for every packet heard, over a full list at worst.
+  const auto width = static_cast<std::size_t>(callsign.width);
+  const std::string_view wanted = key.substr(0, width);
   const int last = std::min(count, static_cast<int>(N) - 1);
   for (int i = 0; i <= last; ++i) {
-    if (left(records[at(i)], callsign.width) == wanted) return i;
+    if (std::string_view(records[at(i)]).substr(static_cast<std::size_t>(callsign.column - 1), width) == wanted) return i;
   }
   return -1;
 }
