@@ -171,10 +171,13 @@ std::string ScriptedKeyboard::read_key() {
         ++next_;
         break;
       }
-      case ScriptCommand::Kind::shot:
+      case ScriptCommand::Kind::shot: {
+        // The writer may add to the script, which can move the commands: hand it a copy of the name.
+        const std::string name = command.text;
         ++next_;
-        if (shot_) shot_(command.text);
+        if (shot_) shot_(name);
         break;
+      }
       case ScriptCommand::Kind::exit:
         ++next_;
         throw ExitRequest{0};

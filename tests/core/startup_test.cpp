@@ -163,6 +163,21 @@ TEST_F(StartupTest, PortsOpenWithTheirOptionTextsAndRegisters) {
   EXPECT_NEAR(station.run.beacon_due, 36002, 0.5);
 }
 
+TEST_F(StartupTest, ChannelsHoldTheirRecordSizes) {
+  station.settings.tnc_port_in_use = true;
+  station.settings.weather = true;
+  station.settings.sensor_port = "COM2:";
+  start();
+  sensor_port().deliver(std::string(1000, 'a') + std::string(100, 'b'));
+  EXPECT_EQ(station.link.sensor->waiting(), 1024);
+  EXPECT_EQ(station.errors.error_number, 69);
+  EXPECT_EQ(row(1).substr(59, 21), " Comm-buffer-overflow");
+  // The newest characters are the ones kept.
+  EXPECT_EQ(station.link.sensor->read(2000).substr(1024 - 100), std::string(100, 'b'));
+  tnc_port().deliver(std::string(2100, 'x'));
+  EXPECT_EQ(station.link.tnc->waiting(), 2048);
+}
+
 TEST_F(StartupTest, SatnavForcesSixHundredBaud) {
   station.settings.satnav = true;
   station.settings.sensor_port = "COM2:";

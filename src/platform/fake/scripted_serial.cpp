@@ -83,7 +83,7 @@ std::unique_ptr<SerialPort> ScriptedSerialPorts::open(std::string_view device_te
     return nullptr;
   }
   ScriptedSerialPort& scripted = port(name);
-  (void)record_size;
+  scripted.set_record_size(record_size);
   return std::make_unique<PortHandle>(scripted);
 }
 

@@ -26,6 +26,8 @@ class ScriptedSerialPort final : public SerialPort, public EventSource {
   // Everything the station has written so far.
   const std::string& written() const { return written_; }
   void clear_written() { written_.clear(); }
+  // The receive buffer's size: the record size the station opened the channel with.
+  void set_record_size(int record_size) { record_size_ = record_size; }
 
   int waiting() override;
   std::string read(int count) override;

@@ -1,15 +1,33 @@
-// Waiting in poll() for time or input.
+// Waiting in poll() for time or input: the station's one real wait.
 #include "platform/posix/poll_waiter.hpp"
 
 #include <poll.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
+#include <climits>
 #include <cmath>
-#include <thread>
 
 namespace loxe::platform {
+
+namespace {
+
+double monotonic_seconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Rounded up, so the last sliver of a wait sleeps a millisecond instead of spinning through
+// zero-length polls.
+int milliseconds_until(double deadline) {
+  const double left = deadline - monotonic_seconds();
+  if (left <= 0) return 0;
+  return static_cast<int>(std::min(std::ceil(left * 1000.0), static_cast<double>(INT_MAX)));
+}
+
+}  // namespace
 
 void PollWaiter::watch(int fd, std::function<void()> on_ready) {
   unwatch(fd);
@@ -22,25 +40,47 @@ void PollWaiter::unwatch(int fd) {
 }
 
 void PollWaiter::idle(double seconds) {
-  if (pump_) seconds = std::min(seconds, pump_(seconds));
-  if (!(seconds > 0)) return;
-  const int timeout_ms = static_cast<int>(std::ceil(std::min(seconds, 3600.0) * 1000.0));
-  std::vector<pollfd> fds;
-  fds.reserve(watched_.size());
-  for (const Watched& w : watched_) fds.push_back({w.fd, POLLIN, 0});
-  if (fds.empty()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(timeout_ms));
-    return;
-  }
-  const int ready = ::poll(fds.data(), fds.size(), timeout_ms);
-  if (ready <= 0) return;  // time is up, or a signal came: either way the caller looks again
-  // Copy the callbacks first: one may change what is watched.
-  std::vector<std::function<void()>> due;
-  for (std::size_t i = 0; i < fds.size(); ++i) {
-    if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0) due.push_back(watched_[i].on_ready);
-  }
-  for (const auto& callback : due) {
-    if (callback) callback();
+  double wait = seconds > 0 ? seconds : 0;
+  if (pump_) wait = std::clamp(pump_(wait), 0.0, wait);
+  const double deadline = monotonic_seconds() + wait;
+
+  // A descriptor that has hung up (or gone bad) is reported once per wait and then left out, so a
+  // dead device cannot turn the wait into a spin.
+  std::vector<int> quiet;
+  while (true) {
+    std::vector<pollfd> fds;
+    for (const Watched& w : watched_) {
+      if (std::find(quiet.begin(), quiet.end(), w.fd) == quiet.end()) fds.push_back({w.fd, POLLIN, 0});
+    }
+    const int timeout_ms = milliseconds_until(deadline);
+    const int ready = ::poll(fds.data(), fds.size(), timeout_ms);
+    if (ready < 0) {
+      if (errno == EINTR && milliseconds_until(deadline) > 0) continue;
+      return;
+    }
+    if (ready == 0) return;
+
+    bool input = false;
+    std::vector<int> due;
+    for (const pollfd& p : fds) {
+      if ((p.revents & POLLIN) != 0) {
+        input = true;
+        due.push_back(p.fd);
+      } else if ((p.revents & POLLNVAL) != 0) {
+        unwatch(p.fd);  // closed without being unwatched: nothing can ever arrive on it
+      } else if ((p.revents & (POLLHUP | POLLERR)) != 0) {
+        due.push_back(p.fd);
+        quiet.push_back(p.fd);
+      }
+    }
+    // Look each callback up afresh: an earlier one may have changed what is watched.
+    for (const int fd : due) {
+      const auto w = std::find_if(watched_.begin(), watched_.end(), [fd](const Watched& x) { return x.fd == fd; });
+      if (w == watched_.end() || !w->on_ready) continue;
+      const auto callback = w->on_ready;
+      callback();
+    }
+    if (input || milliseconds_until(deadline) == 0) return;
   }
 }
 

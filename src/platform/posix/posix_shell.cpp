@@ -1,6 +1,8 @@
 // Running the operator's shell and waiting for it.
 #include "platform/posix/posix_shell.hpp"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,36 +15,64 @@ namespace loxe::platform {
 
 namespace {
 
+// Runs a program and waits for it. Answers false when it could not be started at all; a pipe that
+// closes on exec tells the parent whether the exec itself failed.
 bool run_and_wait(const std::vector<std::string>& command) {
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return false;
+  // While the shell runs, an interrupt typed at it is the shell's business, not the station's.
+  struct sigaction ignore {}, old_int {}, old_quit {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGINT, &ignore, &old_int);
+  ::sigaction(SIGQUIT, &ignore, &old_quit);
   const pid_t child = ::fork();
-  if (child < 0) return false;
   if (child == 0) {
+    ::sigaction(SIGINT, &old_int, nullptr);
+    ::sigaction(SIGQUIT, &old_quit, nullptr);
     std::vector<char*> argv;
     for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
     argv.push_back(nullptr);
     ::execvp(argv[0], argv.data());
+    const int err = errno;
+    (void)!::write(report[1], &err, sizeof err);
     ::_exit(127);
   }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return false;
+  ::close(report[1]);
+  bool started = false;
+  if (child > 0) {
+    int err = 0;
+    ssize_t n;
+    while ((n = ::read(report[0], &err, sizeof err)) < 0 && errno == EINTR) {
+    }
+    started = n == 0;  // nothing written: the exec went through
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
   }
-  return WIFEXITED(status) && WEXITSTATUS(status) != 127;
+  ::close(report[0]);
+  ::sigaction(SIGINT, &old_int, nullptr);
+  ::sigaction(SIGQUIT, &old_quit, nullptr);
+  return started;
 }
 
 bool on_path(const std::string& program) {
   const char* path = std::getenv("PATH");
   if (path == nullptr) return false;
-  std::string dirs(path);
+  const std::string dirs(path);
   std::size_t start = 0;
-  while (start <= dirs.size()) {
+  while (true) {
     const auto end = dirs.find(':', start);
     const std::string dir = dirs.substr(start, end == std::string::npos ? std::string::npos : end - start);
     if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
-    if (end == std::string::npos) break;
+    if (end == std::string::npos) return false;
     start = end + 1;
   }
-  return false;
+}
+
+bool has_window_system() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x != nullptr && *x != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
 }  // namespace
@@ -51,6 +81,7 @@ bool PosixShell::run_interactive() {
   const char* shell = std::getenv("SHELL");
   const std::string program = (shell != nullptr && *shell != '\0') ? shell : "/bin/sh";
   if (::isatty(STDIN_FILENO) != 0) return run_and_wait({program});
+  if (!has_window_system()) return false;
   for (const char* terminal : {"x-terminal-emulator", "xterm"}) {
     if (on_path(terminal)) return run_and_wait({terminal, "-e", program});
   }

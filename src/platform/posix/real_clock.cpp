@@ -1,63 +1,78 @@
 // The machine's clock, with the program's own offset for "setting the time".
 #include "platform/posix/real_clock.hpp"
 
-#include <chrono>
+#include <time.h>
+#include <unistd.h>
+
 #include <cmath>
-#include <ctime>
 
 namespace loxe::platform {
 
 namespace {
 
-double wall_seconds() {
-  using namespace std::chrono;
-  return duration<double>(system_clock::now().time_since_epoch()).count();
+double seconds_of(clockid_t which) {
+  timespec now{};
+  ::clock_gettime(which, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-double monotonic_seconds() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
+// A seed that differs from run to run, for a clock asked to seed itself.
+std::uint32_t seed_from_time() {
+  timespec now{};
+  ::clock_gettime(CLOCK_REALTIME, &now);
+  const auto mixed = static_cast<std::uint64_t>(now.tv_sec) * 1000003ULL ^ static_cast<std::uint64_t>(now.tv_nsec) ^
+                     (static_cast<std::uint64_t>(::getpid()) << 20);
+  const auto seed = static_cast<std::uint32_t>(mixed ^ (mixed >> 32));
+  return seed != 0 ? seed : 1;
 }
 
 }  // namespace
 
-RealClock::RealClock(std::uint32_t seed_value) : started_(monotonic_seconds()) {
-  seed(seed_value != 0 ? seed_value : static_cast<std::uint32_t>(wall_seconds() * 1000));
-}
+RealClock::RealClock(std::uint32_t seed_value) : started_(seconds_of(CLOCK_MONOTONIC)) { seed(seed_value); }
 
 LocalTime RealClock::now() {
-  const double when = wall_seconds() + offset_seconds_;
-  const auto whole = static_cast<std::time_t>(std::floor(when));
-  std::tm parts{};
-  localtime_r(&whole, &parts);
+  const double when = seconds_of(CLOCK_REALTIME) + offset_seconds_;
+  const double whole = std::floor(when);
+  const auto stamp = static_cast<time_t>(whole);
+  tm parts{};
+  ::localtime_r(&stamp, &parts);
   LocalTime t;
   t.year = parts.tm_year + 1900;
   t.month = parts.tm_mon + 1;
   t.day = parts.tm_mday;
   t.hour = parts.tm_hour;
   t.minute = parts.tm_min;
-  t.second = parts.tm_sec + (when - std::floor(when));
-  if (t.second >= 60) t.second = 59.999;  // a leap second reads as the end of the minute
+  // A leap second reads as the end of its minute, so seconds of the day never reach the next minute.
+  t.second = parts.tm_sec >= 60 ? 59.999 : parts.tm_sec + (when - whole);
   return t;
 }
 
 void RealClock::set_time(const LocalTime& when) {
-  std::tm parts{};
+  tm parts{};
   parts.tm_year = when.year - 1900;
   parts.tm_mon = when.month - 1;
   parts.tm_mday = when.day;
   parts.tm_hour = when.hour;
   parts.tm_min = when.minute;
   parts.tm_sec = 0;
-  parts.tm_isdst = -1;
-  const std::time_t wanted = std::mktime(&parts);
-  if (wanted == static_cast<std::time_t>(-1)) return;
-  offset_seconds_ = static_cast<double>(wanted) + when.second - wall_seconds();
+  parts.tm_isdst = -1;  // let the zone rules decide whether summer time applies
+  const time_t wanted = ::mktime(&parts);
+  if (wanted == static_cast<time_t>(-1)) return;
+  offset_seconds_ = static_cast<double>(wanted) + when.second - seconds_of(CLOCK_REALTIME);
 }
 
-void RealClock::seed(std::uint32_t seed_value) { random_state_ = seed_value * 2654435761ULL + 1; }
+void RealClock::seed(std::uint32_t seed_value) {
+  const std::uint32_t s = seed_value != 0 ? seed_value : seed_from_time();
+  // splitmix64 of the seed: any seed, small ones included, gives a well-mixed, non-zero state.
+  std::uint64_t z = s + 0x9E3779B97F4A7C15ULL;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  z ^= z >> 31;
+  random_state_ = z != 0 ? z : 1;
+}
 
 double RealClock::random() {
+  // xorshift64*: the upper 53 bits give a double in [0, 1).
   random_state_ ^= random_state_ >> 12;
   random_state_ ^= random_state_ << 25;
   random_state_ ^= random_state_ >> 27;
@@ -65,6 +80,6 @@ double RealClock::random() {
   return static_cast<double>(out >> 11) / 9007199254740992.0;
 }
 
-double RealClock::elapsed_seconds() { return monotonic_seconds() - started_; }
+double RealClock::elapsed_seconds() { return seconds_of(CLOCK_MONOTONIC) - started_; }
 
 }  // namespace loxe::platform

@@ -29,7 +29,8 @@ class StationFiles final : public FileSystem {
   const std::string& root() const { return root_; }
 
   // Where a DOS name lives: the directory part resolved case-insensitively and the last part as found
-  // on disk (or as spelled when new). Sets `error_number` (0, 64 or 76) and answers nullopt on failure.
+  // on disk (or as spelled when new). Sets `error_number` (0, 64 or 76; 53 when `must_exist` and the
+  // file is missing) and answers nullopt on failure.
   std::optional<std::string> resolve(std::string_view name, bool must_exist, int& error_number) const;
 
  private:
