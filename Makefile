@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build bench bootstrap clean
+.PHONY: run test build bench bootstrap clean install
 
 bootstrap:
 	@scripts/bootstrap
@@ -21,6 +21,14 @@ test: build
 
 bench: build
 	@$(BUILD)/loxe-bench
+
+# Installs the program, the TNC simulator and the bundled station data (PREFIX, default /usr/local).
+PREFIX ?= /usr/local
+install:
+	@scripts/bootstrap
+	@cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+	@cmake --install $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

@@ -47,6 +47,7 @@ std::string usage_text() {
          "  --run-for SECONDS    end after that much time on the program's clock\n"
          "  --display ega|cga|mono\n"
          "                       refuse the better display modes\n"
+         "  --init-station DIR   make a station directory for a new user and end\n"
          "  --help, --version\n";
 }
 
@@ -74,6 +75,9 @@ ParseResult parse_command_line(const std::vector<std::string>& arguments) {
       o.headless = true;
     } else if (a == "--dir") {
       if (!value(o.directory)) return result;
+    } else if (a == "--init-station") {
+      if (!value(text)) return result;
+      o.init_station = text;
     } else if (a == "--com1") {
       if (!value(o.com1)) return result;
     } else if (a == "--com2") {

@@ -20,6 +20,7 @@ struct Options {
   std::optional<std::string> keys;           // key script file
   std::optional<double> run_for_seconds;
   DisplayLimit display = DisplayLimit::ega;
+  std::optional<std::string> init_station;  // make a new station directory and end
   bool help = false;
   bool version = false;
 };

@@ -17,6 +17,7 @@
 #include "platform/posix/posix_shell.hpp"
 #include "platform/posix/real_clock.hpp"
 #include "platform/posix/station_files.hpp"
+#include "platform/posix/station_setup.hpp"
 #include "platform/virtual/virtual_clock.hpp"
 
 namespace loxe::app {
@@ -86,6 +87,17 @@ int run_program(const std::vector<std::string>& arguments, std::ostream& out, st
   }
   if (o.version) {
     out << version_text() << "\n";
+    return kExitOk;
+  }
+  if (o.init_station) {
+    std::string error;
+    if (!platform::init_station_directory(
+            platform::find_bundled_station(LOXE_BUNDLED_STATION_INSTALLED, LOXE_BUNDLED_STATION_SOURCE),
+            *o.init_station, error)) {
+      err << "loxe: " << error << "\n";
+      return kExitUsage;
+    }
+    out << "Station directory " << *o.init_station << " is ready: start LOXE with --dir " << *o.init_station << "\n";
     return kExitOk;
   }
 
