@@ -3,25 +3,46 @@
 
 #include "core/basic_text.hpp"
 #include "platform/headless/headless_devices.hpp"
+#include "platform/posix/poll_waiter.hpp"
+#include "platform/posix/serial_device.hpp"
+#include "platform/virtual/virtual_clock.hpp"
 
 namespace loxe::app {
 
-std::unique_ptr<platform::SerialPort> PortRouter::open(std::string_view device_text, int) {
+std::unique_ptr<platform::SerialPort> PortRouter::fail(int error_number, std::string why) {
+  last_failure_ = std::move(why);
+  notices_ << "loxe: " << last_failure_ << "\n";
+  errors_.raise(error_number);
+  return nullptr;
+}
+
+std::unique_ptr<platform::SerialPort> PortRouter::open(std::string_view device_text, int record_size) {
   const std::string text(device_text);
   const auto colon = text.find(':');
   const std::string name = core::to_upper(colon == std::string::npos ? text : text.substr(0, colon + 1));
-  const auto spec = specs_.find(name);
-  if (spec == specs_.end()) {
-    last_failure_ = "no such port: " + name;
-    notices_ << "loxe: " << last_failure_ << "\n";
-    errors_.raise(platform::error::kBadFileName);
-    return nullptr;
+  const std::string options = colon == std::string::npos ? std::string() : text.substr(colon + 1);
+  const auto found = specs_.find(name);
+  if (found == specs_.end()) return fail(platform::error::kBadFileName, "no such port: " + name);
+  const std::string& spec = found->second;
+  std::string error;
+
+  if (spec == "none") return std::make_unique<platform::DetachedPort>();
+
+  if (spec.rfind("tcp:", 0) == 0) {
+    const std::string address = spec.substr(4);
+    const auto last_colon = address.rfind(':');
+    if (last_colon == std::string::npos || last_colon == 0 || last_colon + 1 == address.size()) {
+      return fail(platform::error::kDeviceIo, name + " " + spec + ": a TCP port is given as tcp:HOST:PORT");
+    }
+    auto port = platform::open_tcp_port(address.substr(0, last_colon), address.substr(last_colon + 1), record_size,
+                                        errors_, services_.poll_waiter, error);
+    if (!port) return fail(platform::error::kDeviceIo, name + " " + error);
+    return port;
   }
-  if (spec->second == "none") return std::make_unique<platform::DetachedPort>();
-  last_failure_ = name + " " + spec->second + ": this build cannot open serial devices yet";
-  notices_ << "loxe: " << last_failure_ << "\n";
-  errors_.raise(platform::error::kDeviceIo);
-  return nullptr;
+
+  auto port = platform::open_serial_device(spec, options, record_size, errors_, services_.poll_waiter, error);
+  if (!port) return fail(platform::error::kDeviceIo, name + " " + error);
+  return port;
 }
 
 }  // namespace loxe::app

@@ -1,30 +1,47 @@
 #pragma once
 // What the station's port names open: "COM1:" and "COM2:" are routed to the SPEC given on the command
-// line ("none" for nothing attached, or a device).
+// line: "none" (nothing attached), "sim:CAPTURE[,tx=FILE][,baud=N]" (the built-in simulated TNC),
+// "tcp:HOST:PORT" (a TNC behind a serial terminal server) or a device path (termios).
 
 #include <map>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <string>
 
+#include "platform/clock.hpp"
 #include "platform/devices.hpp"
 #include "platform/errors.hpp"
 
+namespace loxe::platform {
+class PollWaiter;
+class VirtualWaiter;
+}  // namespace loxe::platform
+
 namespace loxe::app {
+
+struct PortRouterServices {
+  platform::Clock* clock = nullptr;
+  platform::PollWaiter* poll_waiter = nullptr;        // the real wait, when the program runs on it
+  platform::VirtualWaiter* virtual_waiter = nullptr;  // the virtual clock's wait, when it runs on that
+};
 
 class PortRouter final : public platform::SerialPorts {
  public:
   // Failures are also told on `notices` (the terminal the program was started from), naming the device.
-  PortRouter(std::map<std::string, std::string> specs, platform::ErrorChannel& errors, std::ostream& notices)
-      : specs_(std::move(specs)), errors_(errors), notices_(notices) {}
+  PortRouter(std::map<std::string, std::string> specs, platform::ErrorChannel& errors, std::ostream& notices,
+             PortRouterServices services = {})
+      : specs_(std::move(specs)), errors_(errors), notices_(notices), services_(services) {}
   std::unique_ptr<platform::SerialPort> open(std::string_view device_text, int record_size) override;
   // What went wrong at the last failed open, for the operator.
   const std::string& last_failure() const { return last_failure_; }
 
  private:
+  std::unique_ptr<platform::SerialPort> fail(int error_number, std::string why);
+
   std::map<std::string, std::string> specs_;  // "COM1:" -> SPEC
   platform::ErrorChannel& errors_;
   std::ostream& notices_;
+  PortRouterServices services_;
   std::string last_failure_;
 };
 

@@ -132,8 +132,12 @@ int run_program(const std::vector<std::string>& arguments, std::ostream& out, st
   }
   b.speaker = std::make_unique<platform::SilentSpeaker>();
   b.files = std::make_unique<platform::StationFiles>(o.directory, b.platform.errors);
+  PortRouterServices services;
+  services.clock = b.clock.get();
+  services.poll_waiter = dynamic_cast<platform::PollWaiter*>(b.waiter.get());
+  services.virtual_waiter = dynamic_cast<platform::VirtualWaiter*>(b.waiter.get());
   b.serial = std::make_unique<PortRouter>(std::map<std::string, std::string>{{"COM1:", o.com1}, {"COM2:", o.com2}},
-                                          b.platform.errors, err);
+                                          b.platform.errors, err, services);
   b.shell = std::make_unique<platform::PosixShell>();
 
   platform::Platform& p = b.platform;
