@@ -5,9 +5,39 @@
 #include "platform/headless/headless_devices.hpp"
 #include "platform/posix/poll_waiter.hpp"
 #include "platform/posix/serial_device.hpp"
+#include "platform/sim/simulated_tnc.hpp"
 #include "platform/virtual/virtual_clock.hpp"
 
 namespace loxe::app {
+
+namespace {
+
+// The simulated TNC as the station holds it: the virtual wait asks it for its next delivery for as
+// long as the station has it, and forgets it when the station lets it go.
+class SimulatedChannel final : public platform::SerialPort {
+ public:
+  SimulatedChannel(std::unique_ptr<platform::SimulatedTncPort> port, platform::VirtualWaiter* waiter)
+      : port_(std::move(port)), waiter_(waiter) {
+    if (waiter_ != nullptr) waiter_->add_source(port_.get());
+  }
+  ~SimulatedChannel() override {
+    if (waiter_ != nullptr) waiter_->remove_source(port_.get());
+  }
+  SimulatedChannel(const SimulatedChannel&) = delete;
+  SimulatedChannel& operator=(const SimulatedChannel&) = delete;
+
+  int waiting() override { return port_->waiting(); }
+  std::string read(int count) override { return port_->read(count); }
+  void write(std::string_view text) override { port_->write(text); }
+  int modem_control() override { return port_->modem_control(); }
+  void set_modem_control(int value) override { port_->set_modem_control(value); }
+
+ private:
+  std::unique_ptr<platform::SimulatedTncPort> port_;
+  platform::VirtualWaiter* waiter_;
+};
+
+}  // namespace
 
 std::unique_ptr<platform::SerialPort> PortRouter::fail(int error_number, std::string why) {
   last_failure_ = std::move(why);
@@ -27,6 +57,15 @@ std::unique_ptr<platform::SerialPort> PortRouter::open(std::string_view device_t
   std::string error;
 
   if (spec == "none") return std::make_unique<platform::DetachedPort>();
+
+  if (spec.rfind("sim:", 0) == 0) {
+    const auto options_of_sim = platform::parse_simulated_tnc_spec(spec.substr(4), error);
+    if (!options_of_sim) return fail(platform::error::kDeviceIo, name + " " + spec + ": " + error);
+    auto port = platform::open_simulated_tnc(*options_of_sim, *services_.clock, errors_, record_size, error);
+    if (!port) return fail(platform::error::kDeviceIo, name + " " + spec + ": " + error);
+    // On the virtual clock the wait jumps to the simulator's next delivery.
+    return std::make_unique<SimulatedChannel>(std::move(port), services_.virtual_waiter);
+  }
 
   if (spec.rfind("tcp:", 0) == 0) {
     const std::string address = spec.substr(4);

@@ -1,5 +1,8 @@
 #pragma once
-// The serial channels of the station: channel 1 carries the TNC, channel 2 the sensor port.
+// The serial channels of the station (channel 1 carries the TNC, channel 2 the sensor port) and what
+// the TNC dialogue remembers between operations: the reader's buffer, the command waiting for the
+// next command-mode visit, the band pacing factor, the terminal's echo state and the date-based
+// report form chosen at initialisation.
 
 #include <memory>
 #include <string>
@@ -17,6 +20,15 @@ struct Link {
   std::string last_line;                         // the last line read from the TNC
   std::string receive_buffer;                    // characters read but not yet handed out as a line
   std::string sensor_buffer;                     // the same for the sensor channel
+  // One TNC command left by the own reports for the next command-mode exchange; cleared when sent.
+  std::string pending_tnc_command;
+  // 2 on HF, 1 on VHF: HF is slower, so waits that depend on the channel are stretched by it.
+  int band_factor = 1;
+  // Set after Backspace in the TNC terminal, so the TNC's "\" echo of the deleted character is not
+  // shown; any other key clears it.
+  bool backslash_suppression = false;
+  // The new report forms are in use (decided from the PC date at every TNC initialisation).
+  bool new_format = false;
 };
 
 }  // namespace loxe::tnc

@@ -4,6 +4,7 @@
 #include "core/basic_text.hpp"
 #include "core/station.hpp"
 #include "core/station_lists.hpp"
+#include "tnc/serial_link.hpp"
 
 namespace loxe::tnc {
 
@@ -27,6 +28,7 @@ void periodic_tick(core::Station& station) {
     hourly_tick(station);
   }
   // The alarm, the screen saver, the time line and the transmit schedule come with the scheduler.
+  band_factor(station);
 }
 
 }  // namespace loxe::tnc

@@ -4,17 +4,31 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/basic_text.hpp"
+#include "files/error_trap.hpp"
 #include "support/station_fixture.hpp"
 
 namespace loxe {
 namespace {
 
+// A station directory needs its map list and one map before anything else starts.
+void give_map_list(testing::FakePlatform& platform) {
+  platform.dir.write("MAPLIST.lox",
+                     "39.5, lat\r\n76.5, lon\r\n100, range\r\n0, unused\r\n* BEGIN *\r\n"
+                     "AREA.MAP, 39.5, 76.5, 200, test area\r\n");
+  platform.dir.write("MAPS/AREA.MAP",
+                     "41, origin latitude\r\n78, origin longitude\r\n100, scale\r\n0\r\n0\r\n0\r\n0\r\nvectors\r\n"
+                     "0, 0, 3\r\n100, 100\r\n200, 150\r\n0, -1, 0\r\n");
+}
+
 class StartupTest : public testing::StationTest {
  protected:
+  void SetUp() override { give_map_list(fake); }
+
   // Every step of the loop reports itself here instead of doing its work.
   std::vector<std::string> calls;
 
@@ -118,14 +132,16 @@ INSTANTIATE_TEST_SUITE_P(
                      true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(StartupTest, FirstScreenShowsStatusLineAndBanner) {
+TEST_F(StartupTest, BannerWhileStartingThenTheStatusLine) {
   station.settings.tnc_port_in_use = true;
-  start();
-  EXPECT_EQ(row(24), core::fit("| TNC | XMT | UP | DR | LOG | FLTR | BCNS | cw | VHF | RELAY", 80));
+  core::start_up(station);
   EXPECT_EQ(row(25), core::fit(" ***|  Packet Processing is SUSPENDED while blue-boxed PROMPTS are visible |***", 80));
-  // The banner row is framed in light cyan, the status line in yellow.
+  // The banner row is framed in light cyan.
   EXPECT_EQ(fake.display.pixel(0, 24 * 14), 11);
   EXPECT_EQ(fake.display.pixel(639, 25 * 14 - 1), 11);
+
+  core::loop_preamble(station);
+  EXPECT_EQ(row(24), core::fit("| TNC | XMT | UP | DR | LOG | FLTR | BCNS | cw | VHF | RELAY", 80));
   EXPECT_EQ(fake.display.pixel(0, 23 * 14), 14);
   EXPECT_EQ(station.errors.file_name_in_use, "COMM");
   EXPECT_EQ(fake.display.text_foreground(), 15);
@@ -159,8 +175,9 @@ TEST_F(StartupTest, PortsOpenWithTheirOptionTextsAndRegisters) {
   EXPECT_EQ(fake.serial.opened(), (std::vector<std::string>{"COM2:1200,N,8,1,CS0,DS0,CD0", "COM1:4800,N,8,1,CS0,DS0,CD0"}));
   EXPECT_EQ(station.run.modem_register, 764);
   EXPECT_EQ(station.run.query_countdown, 2);
-  EXPECT_NEAR(station.run.position_due, 36002, 0.5);
-  EXPECT_NEAR(station.run.beacon_due, 36002, 0.5);
+  // Both schedules start 2 s after the TNC has been set up (the flush after them takes 0.08 s at 1200).
+  EXPECT_NEAR(station.run.position_due, station.now() + 2, 0.1);
+  EXPECT_EQ(station.run.beacon_due, station.run.position_due);
 }
 
 TEST_F(StartupTest, ChannelsHoldTheirRecordSizes) {
@@ -249,6 +266,7 @@ TEST_F(StartupTest, PeriodicTickEveryFiveSecondsAndOnceMoreAfterMidnight) {
 
   // Just before midnight the last tick was at 86398; at 00:00:01 the difference is large again.
   testing::FakePlatform late({2026, 12, 23, 23, 59, 58});
+  give_map_list(late);
   core::Station night(late.platform);
   core::start_up(night);
   core::loop_preamble(night);

@@ -52,7 +52,7 @@ TEST(HeadlessRun, ScriptedShotShowsTheStatusLineAndBanner) {
   const std::vector<std::string> rows = lines_of(dir.read("s.txt"));
   ASSERT_EQ(rows.size(), 25u);
   for (const std::string& r : rows) EXPECT_EQ(r.size(), 80u);
-  EXPECT_EQ(rows[23], "| TNC | xmt | UP | DR | LOG | FLTR | BCNS | cw | VHF | RELAY                    ");
+  EXPECT_EQ(rows[23], "| TNC | XMT | UP | DR | LOG | FLTR | BCNS | cw | VHF | RELAY                    ");
   EXPECT_EQ(rows[24], " ***|  Packet Processing is SUSPENDED while blue-boxed PROMPTS are visible |*** ");
 }
 

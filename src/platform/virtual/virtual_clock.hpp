@@ -45,6 +45,7 @@ class VirtualWaiter final : public Waiter {
  public:
   explicit VirtualWaiter(VirtualClock& clock) : clock_(clock) {}
   void add_source(EventSource* source) { sources_.push_back(source); }
+  void remove_source(EventSource* source) { std::erase(sources_, source); }
   void idle(double seconds) override;
 
  private:

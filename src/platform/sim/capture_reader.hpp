@@ -1,0 +1,43 @@
+#pragma once
+// Reads a capture file for the simulated TNC one monitor line at a time, so a long capture never has
+// to fit in memory: "#" lines are comments, empty lines are skipped, "@SECONDS " in front of a line
+// names the moment (seconds after the port opened) at which it is heard.
+
+#include <cstddef>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace loxe::platform::sim {
+
+struct CaptureLine {
+  std::string text;                 // printed as it stands
+  std::optional<double> at_seconds;  // none: it follows the line before
+};
+
+// A line longer than this (binary junk without line ends) is handed out in pieces of this length.
+inline constexpr std::size_t kMaxCaptureLine = 65536;
+
+// One raw line of a capture (its LF and a CR before it removed): nothing for a comment or an empty
+// line. An "@" that is not followed by a number and a blank (or the end) is part of the text.
+std::optional<CaptureLine> parse_capture_line(std::string_view raw);
+
+class CaptureReader {
+ public:
+  explicit CaptureReader(std::unique_ptr<std::istream> in);
+  ~CaptureReader();
+  CaptureReader(const CaptureReader&) = delete;
+  CaptureReader& operator=(const CaptureReader&) = delete;
+
+  // The next monitor line, or nullptr when the capture has ended (or cannot be read any further).
+  const CaptureLine* peek();
+  void pop() { next_.reset(); }
+
+ private:
+  std::unique_ptr<std::istream> in_;
+  std::optional<CaptureLine> next_;
+};
+
+}  // namespace loxe::platform::sim

@@ -1,0 +1,401 @@
+// The simulated TNC port: its two modes, the output queue that paces everything it prints, the
+// capture replay, its own beacon timer and the tx log.
+#include "platform/sim/simulated_tnc.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <istream>
+#include <ostream>
+
+#include "platform/sim/capture_reader.hpp"
+#include "platform/sim/tnc_commands.hpp"
+
+namespace loxe::platform {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kStandardBauds[] = {110, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
+
+// A command line is cut at this length (a TNC's line buffer); the rest is dropped until its CR.
+constexpr std::size_t kMaxCommandLine = 256;
+
+// Moments are compared with a little slack, so a clock that stops exactly at a due moment (as the
+// virtual wait does) always finds it due despite rounding.
+constexpr double kSlackSeconds = 1e-9;
+constexpr double kSlackCharacters = 1e-7;
+
+// A stretch of printed text whose characters reach the host one after another from `start`.
+struct Segment {
+  std::string text;
+  double start = 0;
+  std::size_t taken = 0;  // characters already in the receive buffer
+};
+
+std::string moment_text(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", std::max(0.0, seconds));
+  return text;
+}
+
+std::string quoted(const std::string& path) { return "\"" + path + "\""; }
+
+}  // namespace
+
+std::optional<int> parse_simulated_tnc_baud(std::string_view text) {
+  int baud = 0;
+  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), baud);
+  if (text.empty() || failure != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (std::find(std::begin(kStandardBauds), std::end(kStandardBauds), baud) == std::end(kStandardBauds)) {
+    return std::nullopt;
+  }
+  return baud;
+}
+
+std::optional<SimulatedTncOptions> parse_simulated_tnc_spec(const std::string& spec, std::string& error) {
+  SimulatedTncOptions options;
+  std::vector<std::string> items;
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t comma = spec.find(',', from);
+    items.push_back(spec.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+    if (comma == std::string::npos) break;
+    from = comma + 1;
+  }
+  options.capture_path = items.front();
+  if (options.capture_path.empty()) {
+    error = "no capture file given (CAPTURE[,tx=FILE][,baud=N])";
+    return std::nullopt;
+  }
+  for (std::size_t i = 1; i < items.size(); ++i) {
+    const std::string& item = items[i];
+    const std::size_t equals = item.find('=');
+    std::string key = item.substr(0, equals);
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string value = equals == std::string::npos ? std::string() : item.substr(equals + 1);
+    if (key == "tx" && equals != std::string::npos) {
+      if (value.empty()) {
+        error = "tx= needs a file name";
+        return std::nullopt;
+      }
+      options.tx_log_path = value;
+    } else if (key == "baud" && equals != std::string::npos) {
+      const auto baud = parse_simulated_tnc_baud(value);
+      if (!baud) {
+        error = "bad baud rate " + quoted(value) + " (one of 110 300 600 1200 2400 4800 9600 19200 38400 57600 115200)";
+        return std::nullopt;
+      }
+      options.baud = *baud;
+    } else {
+      error = "unknown option " + quoted(item) + " (tx=FILE or baud=N)";
+      return std::nullopt;
+    }
+  }
+  return options;
+}
+
+std::unique_ptr<SimulatedTncPort> open_simulated_tnc(const SimulatedTncOptions& options, Clock& clock,
+                                                     ErrorChannel& errors, int record_size, std::string& error) {
+  if (!parse_simulated_tnc_baud(std::to_string(options.baud))) {
+    error = "bad baud rate " + std::to_string(options.baud);
+    return nullptr;
+  }
+  const std::string& capture_path = options.capture_path;
+  if (capture_path.empty()) {
+    error = "no capture file given";
+    return nullptr;
+  }
+  std::error_code ignored;
+  const fs::file_status status = fs::status(capture_path, ignored);
+  if (!fs::exists(status)) {
+    error = "capture file " + quoted(capture_path) + " cannot be read: no such file";
+    return nullptr;
+  }
+  if (fs::is_directory(status)) {
+    error = "capture file " + quoted(capture_path) + " cannot be read: it is a directory";
+    return nullptr;
+  }
+  auto capture = std::make_unique<std::ifstream>(capture_path, std::ios::binary);
+  if (!capture->is_open()) {
+    error = "capture file " + quoted(capture_path) + " cannot be read: " + std::strerror(errno);
+    return nullptr;
+  }
+
+  std::unique_ptr<std::ostream> tx_log;
+  if (!options.tx_log_path.empty()) {
+    // Opening the log empties it; never let that be the capture being replayed.
+    if (fs::exists(options.tx_log_path, ignored) && fs::equivalent(options.tx_log_path, capture_path, ignored)) {
+      error = "tx log " + quoted(options.tx_log_path) + " is the capture file itself";
+      return nullptr;
+    }
+    auto log = std::make_unique<std::ofstream>(options.tx_log_path, std::ios::binary | std::ios::trunc);
+    if (!log->is_open()) {
+      error = "tx log " + quoted(options.tx_log_path) + " cannot be written: " + std::strerror(errno);
+      return nullptr;
+    }
+    tx_log = std::move(log);
+  }
+  return std::make_unique<SimulatedTncPort>(options, clock, errors, record_size, std::move(capture), std::move(tx_log));
+}
+
+struct SimulatedTncPort::Engine {
+  Engine(const SimulatedTncOptions& options, Clock& clock_in, ErrorChannel& errors_in, int record_size_in,
+         std::unique_ptr<std::istream> capture_in, std::unique_ptr<std::ostream> tx_log_in)
+      : clock(clock_in),
+        errors(errors_in),
+        record_size(static_cast<std::size_t>(std::max(1, record_size_in))),
+        character_seconds(10.0 / std::max(1, options.baud)),
+        opened_at(clock_in.elapsed_seconds()),
+        capture(std::move(capture_in)),
+        tx_log(std::move(tx_log_in)) {}
+
+  Clock& clock;
+  ErrorChannel& errors;
+  std::size_t record_size;
+  double character_seconds;  // one start bit, eight data bits, one stop bit
+  double opened_at;
+  sim::CaptureReader capture;
+  std::unique_ptr<std::ostream> tx_log;
+  SimulatedTncSettings settings;
+  bool command_mode = true;  // as a TNC that has just been switched on
+
+  // The TNC's output towards the host.
+  std::deque<Segment> output;
+  double output_free_at = 0;         // when the next queued character can start
+  bool output_at_line_start = true;  // the last character queued ended a line
+  double monitor_end = 0;            // when the last heard line was printed: a plain line follows it
+  std::optional<double> next_beacon;
+
+  // The host's side of the port.
+  std::string received;  // the receive buffer
+  bool overflowed = false;
+
+  // The line the host is sending.
+  std::string line;
+  bool line_touched = false;  // characters of it came in the current write
+  bool line_typed = false;    // characters of it came in an earlier write
+
+  double now() const { return clock.elapsed_seconds() - opened_at; }
+
+  void log(double moment, std::string_view entry) {
+    if (!tx_log) return;
+    *tx_log << moment_text(moment) << ' ' << entry << '\n';
+    tx_log->flush();
+  }
+
+  void queue(std::string_view text, double moment) {
+    if (text.empty()) return;
+    const double start = std::max(moment, output_free_at);
+    output.push_back({std::string(text), start, 0});
+    output_free_at = start + static_cast<double>(text.size()) * character_seconds;
+    output_at_line_start = text.back() == '\n';
+  }
+
+  void prompt(double moment) {
+    if (!output_at_line_start) queue("\r\n", moment);
+    queue("cmd:", moment);
+  }
+
+  void hear(const sim::CaptureLine& heard, double moment) {
+    if (settings.monitor) {
+      queue(heard.text + "\r\n", moment);
+      monitor_end = output_free_at;
+    } else {
+      // Not printed, but the packet still took its time on the air.
+      monitor_end = moment + static_cast<double>(heard.text.size() + 2) * character_seconds;
+    }
+  }
+
+  void beacon(double moment) {
+    if (!settings.btext.empty()) log(moment, "B " + sim::tnc_packet_header(settings) + ":" + settings.btext);
+    next_beacon.reset();
+    if (settings.beacon_tens > 0) next_beacon = moment + settings.beacon_tens * 10.0;
+  }
+
+  std::optional<double> heard_moment() {
+    const sim::CaptureLine* next = capture.peek();
+    if (next == nullptr) return std::nullopt;
+    return next->at_seconds.value_or(monitor_end);
+  }
+
+  // Everything that happens by `moment`: lines heard, beacons sent, characters arrived.
+  void advance(double moment) {
+    while (true) {
+      const std::optional<double> heard = heard_moment();
+      const bool heard_due = heard && *heard <= moment + kSlackSeconds;
+      const bool beacon_due = next_beacon && *next_beacon <= moment + kSlackSeconds;
+      if (!heard_due && !beacon_due) break;
+      if (beacon_due && (!heard_due || *next_beacon <= *heard)) {
+        beacon(*next_beacon);
+      } else {
+        const sim::CaptureLine line_heard = *capture.peek();
+        capture.pop();
+        hear(line_heard, *heard);
+      }
+    }
+    deliver(moment);
+  }
+
+  void deliver(double moment) {
+    while (!output.empty()) {
+      Segment& segment = output.front();
+      const double due = (moment - segment.start) / character_seconds + kSlackCharacters;
+      const std::size_t size = segment.text.size();
+      const std::size_t ready = due <= 0 ? 0 : due >= static_cast<double>(size) ? size : static_cast<std::size_t>(due);
+      if (ready > segment.taken) {
+        received.append(segment.text, segment.taken, ready - segment.taken);
+        segment.taken = ready;
+      }
+      if (segment.taken < size) break;
+      output.pop_front();
+    }
+    if (received.size() > record_size) {
+      received.erase(0, received.size() - record_size);
+      overflowed = true;
+    }
+  }
+
+  void report_overflow() {
+    if (!overflowed) return;
+    overflowed = false;
+    errors.raise(error::kBufferOverflow);
+  }
+
+  std::optional<double> next_event(double moment) {
+    std::optional<double> next;
+    const auto consider = [&next](double at) {
+      if (!next || at < *next) next = at;
+    };
+    if (!output.empty()) {
+      const Segment& segment = output.front();
+      consider(segment.start + static_cast<double>(segment.taken + 1) * character_seconds);
+    }
+    if (const auto heard = heard_moment()) consider(*heard);
+    if (next_beacon) consider(*next_beacon);
+    if (!next) return std::nullopt;
+    return std::max(0.0, *next - moment);
+  }
+
+  void break_in(double moment) {
+    if (!line.empty()) log(moment, "K " + line);
+    line.clear();
+    line_touched = line_typed = false;
+    log(moment, "^C");
+    command_mode = true;
+    prompt(moment);
+  }
+
+  std::size_t packet_length() const { return settings.paclen == 0 ? 256 : static_cast<std::size_t>(settings.paclen); }
+
+  // A line is complete: a command to run, or a packet to send.
+  void take_line(double moment) {
+    const std::string text = std::move(line);
+    const bool typed = line_typed;
+    line.clear();
+    line_touched = line_typed = false;
+    if (typed) log(moment, "K " + text);
+    if (!command_mode) {
+      log(moment, "T " + sim::tnc_packet_header(settings) + ":" + text);
+      return;
+    }
+    if (!typed) log(moment, "C " + text);
+    const sim::TncCommandResult result = sim::run_tnc_command(text, settings);
+    for (const std::string& answer : result.lines) queue(answer + "\r\n", moment);
+    if (result.beacon_set) {
+      next_beacon.reset();
+      if (settings.beacon_tens > 0) next_beacon = moment + settings.beacon_tens * 10.0;
+    }
+    if (result.converse) {
+      command_mode = false;
+    } else {
+      prompt(moment);
+    }
+  }
+
+  void take(char c, double moment) {
+    switch (c) {
+      case '\x03':
+        break_in(moment);
+        return;
+      case '\n':
+        return;  // line ends are carriage returns; a line feed means nothing to the TNC
+      case '\r':
+        if (settings.echo) queue("\r\n", moment);
+        take_line(moment);
+        return;
+      case '\b':
+      case '\x7f':
+        line_touched = true;
+        if (!line.empty()) {
+          line.pop_back();
+          if (settings.echo) queue(settings.bkondel ? "\b \b" : "\\", moment);
+        }
+        return;
+      default:
+        break;
+    }
+    if (command_mode && line.size() >= kMaxCommandLine) return;
+    line += c;
+    line_touched = true;
+    if (settings.echo) queue(std::string_view(&c, 1), moment);
+    if (!command_mode && line.size() >= packet_length()) take_line(moment);
+  }
+};
+
+SimulatedTncPort::SimulatedTncPort(const SimulatedTncOptions& options, Clock& clock, ErrorChannel& errors,
+                                   int record_size, std::unique_ptr<std::istream> capture,
+                                   std::unique_ptr<std::ostream> tx_log)
+    : engine_(std::make_unique<Engine>(options, clock, errors, record_size, std::move(capture), std::move(tx_log))) {}
+
+SimulatedTncPort::~SimulatedTncPort() = default;
+
+int SimulatedTncPort::waiting() {
+  engine_->advance(engine_->now());
+  engine_->report_overflow();
+  return static_cast<int>(engine_->received.size());
+}
+
+std::string SimulatedTncPort::read(int count) {
+  engine_->advance(engine_->now());
+  engine_->report_overflow();
+  if (count <= 0) return {};
+  std::string& received = engine_->received;
+  const std::size_t n = std::min(received.size(), static_cast<std::size_t>(count));
+  std::string out = received.substr(0, n);
+  received.erase(0, n);
+  return out;
+}
+
+void SimulatedTncPort::write(std::string_view text) {
+  Engine& engine = *engine_;
+  const double moment = engine.now();
+  engine.advance(moment);
+  for (const char c : text) engine.take(c, moment);
+  if (engine.line_touched) {
+    engine.line_typed = true;
+    engine.line_touched = false;
+  }
+}
+
+std::optional<double> SimulatedTncPort::next_event_in() {
+  const double moment = engine_->now();
+  engine_->advance(moment);
+  return engine_->next_event(moment);
+}
+
+bool SimulatedTncPort::command_mode() const { return engine_->command_mode; }
+
+const SimulatedTncSettings& SimulatedTncPort::settings() const { return engine_->settings; }
+
+double SimulatedTncPort::seconds_open() const { return engine_->now(); }
+
+}  // namespace loxe::platform

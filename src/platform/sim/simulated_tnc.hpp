@@ -1,0 +1,109 @@
+#pragma once
+// A TNC-2 compatible text-mode TNC inside the program, as a host sees it on its serial port: command
+// mode and converse mode, the commands the station sends, monitor output replayed from a capture
+// file at the port's character rate, and a log of everything transmitted.
+//
+// How it behaves where TNCs differ:
+// - It starts in command mode (just switched on) with ECHO and MONITOR on and prints nothing until
+//   something happens. CTRL-C enters command mode and prints "cmd:" on a fresh line; so does the end
+//   of every command line that does not switch to converse mode ("conv", "CONV", "K").
+// - Answers to commands are printed as they come (after a "cmd:" that is still on the line, so with
+//   ECHO off an answer can read "cmd:UNPROTO LOXE VIA RELAY"); each ends with CR LF. Anything wrong
+//   with a command line, unknown word or bad value alike, answers "?EH".
+// - Heard packets (capture lines) are printed in either mode while MONITOR is on, glued to whatever is
+//   on the line, as a real TNC does; with MONITOR off they are heard and dropped.
+// - Everything the TNC prints leaves through one output queue at the character rate, first come first
+//   served: an answer waits behind a monitor line that is already being printed.
+// - What the host writes reaches the TNC at once (the host-to-TNC direction is not paced).
+// - Typed characters: a line whose characters arrived over more than one write is logged as
+//   "K <line>" when its CR (or a CTRL-C) arrives; a converse line typed that way also goes on the air
+//   and is logged as "T" after its "K". BS and DEL delete the last character.
+// - In converse mode a line that reaches PACLEN characters is sent as a packet at once, as TNC-2s do.
+// - BEACON EVERY n sends BTEXT every n x 10 s from the moment it is set (nothing while BTEXT is empty);
+//   BEACON AFTER n is taken as EVERY, since the simulation keeps no channel activity.
+// - "*** CONNECTED" lines are only printed: no connection is kept, converse lines stay unproto.
+
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.hpp"
+#include "platform/devices.hpp"
+#include "platform/errors.hpp"
+#include "platform/virtual/virtual_clock.hpp"
+
+namespace loxe::platform {
+
+struct SimulatedTncOptions {
+  std::string capture_path;  // the capture file (monitor lines)
+  std::string tx_log_path;   // empty: no tx log
+  int baud = 9600;
+};
+
+// Parses "CAPTURE[,tx=FILE][,baud=N]" (the text after "sim:"). Answers nullopt and an explanation in
+// `error` when the text cannot be understood.
+std::optional<SimulatedTncOptions> parse_simulated_tnc_spec(const std::string& spec, std::string& error);
+
+// A port speed the simulated TNC accepts (the standard rates 110 to 115200), from its text.
+std::optional<int> parse_simulated_tnc_baud(std::string_view text);
+
+// What the TNC has been told, as its commands set it.
+struct SimulatedTncSettings {
+  std::string mycall = "NOCALL";
+  std::string myalias;                      // empty: none
+  std::string unproto_destination = "CQ";
+  std::vector<std::string> unproto_path;    // digipeaters, in order
+  bool echo = true;
+  bool monitor = true;
+  bool bkondel = true;                      // a deletion echoes BS blank BS (off: "\")
+  int paclen = 128;                         // 0 means 256
+  int beacon_tens = 0;                      // BEACON EVERY n: n x 10 s, 0 none
+  bool beacon_after = false;                // given as AFTER (beacons the same way)
+  std::string btext;
+  std::map<std::string, std::string> parameters;  // the other settings by full command name
+};
+
+class SimulatedTncPort;
+
+// Opens the simulated TNC. A capture that cannot be read is named in `error` and answers nullptr.
+// The port is also an EventSource (for the virtual clock's wait).
+std::unique_ptr<SimulatedTncPort> open_simulated_tnc(const SimulatedTncOptions& options, Clock& clock,
+                                                     ErrorChannel& errors, int record_size, std::string& error);
+
+// Its time is the clock's elapsed seconds since the port was opened, so on the virtual clock a long
+// capture replays in moments and always the same way. The receive buffer holds `record_size`
+// characters; an overflow keeps the newest and is reported (error 69) at the next waiting() or read().
+class SimulatedTncPort final : public SerialPort, public EventSource {
+ public:
+  // open_simulated_tnc checks the files first; this takes them opened. `tx_log` may be null.
+  SimulatedTncPort(const SimulatedTncOptions& options, Clock& clock, ErrorChannel& errors, int record_size,
+                   std::unique_ptr<std::istream> capture, std::unique_ptr<std::ostream> tx_log);
+  ~SimulatedTncPort() override;
+  SimulatedTncPort(const SimulatedTncPort&) = delete;
+  SimulatedTncPort& operator=(const SimulatedTncPort&) = delete;
+
+  int waiting() override;
+  std::string read(int count) override;
+  void write(std::string_view text) override;
+  int modem_control() override { return modem_control_; }
+  void set_modem_control(int value) override { modem_control_ = value & 0xFF; }
+  // Until the next character reaches the receive buffer, the next capture line is heard or the next
+  // beacon goes out; nothing when none of these is ahead.
+  std::optional<double> next_event_in() override;
+
+  bool command_mode() const;
+  const SimulatedTncSettings& settings() const;
+  // Seconds since the port was opened.
+  double seconds_open() const;
+
+ private:
+  struct Engine;
+  std::unique_ptr<Engine> engine_;
+  int modem_control_ = 3;  // opening a channel turns DTR and RTS on
+};
+
+}  // namespace loxe::platform

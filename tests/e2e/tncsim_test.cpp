@@ -1,0 +1,133 @@
+// The simulated TNC as its own program: it serves a pseudo-terminal whose path it prints first, talks
+// to whatever opens it like a TNC on a serial line, logs what it was sent and stops cleanly on
+// SIGTERM; bad arguments are refused with a message that names them.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/fake_platform.hpp"
+
+namespace loxe {
+namespace {
+
+struct Child {
+  pid_t pid = -1;
+  int output = -1;  // its standard output (and standard error when asked)
+};
+
+Child start_tncsim(const std::vector<std::string>& args, bool with_errors) {
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(pipe_fds[1], STDOUT_FILENO);
+    if (with_errors) ::dup2(pipe_fds[1], STDERR_FILENO);
+    ::close(pipe_fds[0]);
+    ::close(pipe_fds[1]);
+    std::vector<char*> argv;
+    std::string program = LOXE_TNCSIM_BINARY;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = args;
+    for (std::string& arg : copies) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ::close(pipe_fds[1]);
+  return {pid, pipe_fds[0]};
+}
+
+// Reads from `fd` until `done` says so or the far end closes; a guard of some seconds keeps a broken
+// program from hanging the suite (it is not a measurement).
+template <class Done>
+std::string read_until(int fd, Done done) {
+  std::string text;
+  for (int rounds = 0; rounds < 100 && !done(text); ++rounds) {
+    pollfd watched{fd, POLLIN, 0};
+    if (::poll(&watched, 1, 100) <= 0) continue;
+    char buffer[512];
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got <= 0) break;
+    text.append(buffer, static_cast<std::size_t>(got));
+  }
+  return text;
+}
+
+int exit_status(pid_t pid) {
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(TncSimulatorProgram, ServesAPseudoTerminalAndStopsOnSigterm) {
+  testing::TempDir dir;
+  dir.write("quiet.cap", "# nothing is heard for an hour\n@3600 W3MNO>LOXE:=3929.75N/07631.40W- Home\n");
+  const std::string tx_log = (dir.path() / "tx.log").string();
+  const Child child = start_tncsim({(dir.path() / "quiet.cap").string(), "--tx", tx_log, "--baud", "9600"}, false);
+  ASSERT_GT(child.pid, 0);
+
+  const std::string first = read_until(child.output, [](const std::string& t) { return t.find('\n') != std::string::npos; });
+  ASSERT_NE(first.find('\n'), std::string::npos) << first;
+  const std::string path = first.substr(0, first.find('\n'));
+  const int terminal = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0) << path;
+  termios settings{};
+  ::tcgetattr(terminal, &settings);
+  ::cfmakeraw(&settings);
+  ::tcsetattr(terminal, TCSANOW, &settings);
+
+  const std::string command = "\x03MYCALL N3XYZ\r";
+  ASSERT_EQ(::write(terminal, command.data(), command.size()), static_cast<ssize_t>(command.size()));
+  // A fresh TNC echoes: the break's prompt, the echoed line, and the prompt after it.
+  const std::string answer = read_until(terminal, [](const std::string& t) { return t.find("\r\ncmd:") != std::string::npos; });
+  EXPECT_EQ(answer, "cmd:MYCALL N3XYZ\r\ncmd:");
+
+  ::kill(child.pid, SIGTERM);
+  EXPECT_EQ(exit_status(child.pid), 0);
+  ::close(terminal);
+  ::close(child.output);
+
+  std::istringstream log(dir.read("tx.log"));
+  std::vector<std::string> entries;
+  for (std::string line; std::getline(log, line);) entries.push_back(line.substr(line.find(' ') + 1));
+  EXPECT_EQ(entries, (std::vector<std::string>{"^C", "C MYCALL N3XYZ"}));
+}
+
+TEST(TncSimulatorProgram, RefusesWhatItCannotUse) {
+  testing::TempDir dir;
+  dir.write("demo.cap", "A1ABC>LOXE:x\n");
+  const std::string capture = (dir.path() / "demo.cap").string();
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    std::string named;
+  };
+  const std::vector<Case> cases = {
+      {"a missing capture", {(dir.path() / "missing.cap").string()}, 1, "missing.cap"},
+      {"a speed no port has", {capture, "--baud", "1234"}, 2, "1234"},
+      {"no capture at all", {"--tx", "tx.log"}, 2, "capture"},
+      {"an option it does not know", {capture, "--fast"}, 2, "--fast"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Child child = start_tncsim(c.args, true);
+    ASSERT_GT(child.pid, 0);
+    const std::string output = read_until(child.output, [](const std::string&) { return false; });
+    ::close(child.output);
+    EXPECT_EQ(exit_status(child.pid), c.status);
+    EXPECT_NE(output.find(c.named), std::string::npos) << output;
+  }
+}
+
+}  // namespace
+}  // namespace loxe

@@ -1,0 +1,468 @@
+// The simulated TNC driven directly on the virtual clock: the station's command lists and what the
+// TNC answers, converse packets and typed characters in the tx log, its own beacon, the capture
+// replay at the character rate and at named moments, the receive buffer, and the "sim:" options.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/sim/simulated_tnc.hpp"
+#include "platform/virtual/virtual_clock.hpp"
+#include "support/fake_platform.hpp"
+
+namespace loxe {
+namespace {
+
+using platform::SimulatedTncOptions;
+using platform::SimulatedTncPort;
+
+class RecordingReporter final : public platform::ErrorReporter {
+ public:
+  platform::TrapAction report(int error_number) override {
+    numbers.push_back(error_number);
+    return platform::TrapAction::resume;
+  }
+  std::vector<int> numbers;
+};
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string moment(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", seconds);
+  return text;
+}
+
+// A simulated TNC on a fresh virtual clock, with its tx log in a temporary directory.
+struct Bench {
+  testing::TempDir dir;
+  platform::VirtualClock clock{{2026, 12, 23, 10, 0, 0}};
+  platform::VirtualWaiter waiter{clock};
+  RecordingReporter reporter;
+  platform::ErrorChannel errors{&reporter};
+  std::unique_ptr<SimulatedTncPort> port;
+
+  explicit Bench(const std::string& capture = "", int baud = 9600, int record_size = 2048) {
+    dir.write("c.cap", capture);
+    SimulatedTncOptions options;
+    options.capture_path = (dir.path() / "c.cap").string();
+    options.tx_log_path = (dir.path() / "tx.log").string();
+    options.baud = baud;
+    std::string error;
+    // The clock has run a while before the port opens: the simulator's moments start at the open.
+    clock.advance(123.4);
+    port = platform::open_simulated_tnc(options, clock, errors, record_size, error);
+    if (port) waiter.add_source(port.get());
+    EXPECT_NE(port, nullptr) << error;
+  }
+
+  // Lets the clock run until `seconds` after the port opened, as the station's waits would.
+  void run_to(double seconds) {
+    while (port->seconds_open() < seconds - 1e-9) waiter.idle(seconds - port->seconds_open());
+  }
+  std::string take() { return port->read(port->waiting()); }
+  std::vector<std::string> tx_log() const { return lines_of(dir.read("tx.log")); }
+  // The tx log entries without their moments.
+  std::vector<std::string> tx_entries() const {
+    std::vector<std::string> entries;
+    for (const std::string& line : tx_log()) entries.push_back(line.substr(line.find(' ') + 1));
+    return entries;
+  }
+};
+
+TEST(SimulatedTnc, TaprInitialisationIsLoggedWithItsMomentsAndPrompted) {
+  const std::vector<std::string> commands = {
+      "SCR 0",   "LFadd off",  "AUTOLF off", "MCOM off", "MON ON",  "Echo off",
+      "FLow off", "PACLen 128", "MSTamp off", "MRPT ON",  "HEA off", "DIGi on",
+      "B E 0",   "UN LOXE via RELAY", "MYCALL N3XYZ", "MYA RELAY", "conv"};
+  Bench bench;
+  bench.port->write("\x03");
+  std::vector<std::string> expected_log = {"0.0 ^C"};
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    const double at = 0.16 * static_cast<double>(i + 1);
+    bench.run_to(at);
+    bench.port->write(commands[i] + "\r");
+    expected_log.push_back(moment(at) + " C " + commands[i]);
+  }
+  bench.run_to(10);
+  EXPECT_EQ(bench.tx_log(), expected_log);
+
+  // A fresh TNC echoes until "Echo off" (its own CR included); after that each prompt needs a new line.
+  std::string expected_output = "cmd:";
+  bool echo = true;
+  for (const std::string& command : commands) {
+    if (command == "conv") break;
+    expected_output += echo ? command + "\r\ncmd:" : "\r\ncmd:";
+    if (command == "Echo off") echo = false;
+  }
+  EXPECT_EQ(bench.take(), expected_output);
+
+  const platform::SimulatedTncSettings& settings = bench.port->settings();
+  EXPECT_FALSE(bench.port->command_mode());
+  EXPECT_EQ(settings.mycall, "N3XYZ");
+  EXPECT_EQ(settings.myalias, "RELAY");
+  EXPECT_EQ(settings.unproto_destination, "LOXE");
+  EXPECT_EQ(settings.unproto_path, std::vector<std::string>{"RELAY"});
+  EXPECT_FALSE(settings.echo);
+  EXPECT_EQ(settings.beacon_tens, 0);
+
+  bench.run_to(62.4);
+  bench.port->write("?LOXE?\r");
+  bench.run_to(63);
+  EXPECT_EQ(bench.tx_log().back(), "62.4 T N3XYZ>LOXE,RELAY:?LOXE?");
+  EXPECT_EQ(bench.take(), "") << "converse mode with echo off prints nothing for a sent line";
+}
+
+struct CommandListCase {
+  const char* what;
+  std::vector<std::string> lines;
+  bool ends_in_converse;
+};
+
+TEST(SimulatedTnc, EveryCommandListTheStationSendsIsAccepted) {
+  const std::vector<CommandListCase> cases = {
+      {"PK-232 first group", {"\x03", "\x03", "ALFP off", "ACRD 0", "ALFD off", "MON 1"}, false},
+      {"HF band group of a KAM", {"~a", "MAX 1", "AX25 off", "TXD 50", "MYA echo", "conv"}, true},
+      {"VHF band group of a KAM", {"|a", "MYA RELAY", "conv"}, true},
+      {"TNC terminal entry after a connect", {"FLOW on", "BK off", "Echo ON", "K"}, true},
+      {"TNC terminal exit", {"Echo OFF", "FLOW off", "MCON off", "D", "CONV"}, true},
+      {"restore at quit", {"B E 120", "UN LOXE VIA RELAY", "AUTOLF ON", "ALFD ON"}, false},
+      {"wide alias", {"MYA WIDE", "conv"}, true},
+  };
+  for (const CommandListCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bench bench;
+    bench.port->write("\x03");
+    for (const std::string& line : c.lines) bench.port->write(line == "\x03" ? line : line + "\r");
+    bench.run_to(5);
+    EXPECT_EQ(bench.take().find("?EH"), std::string::npos);
+    EXPECT_EQ(bench.port->command_mode(), !c.ends_in_converse);
+  }
+}
+
+struct AnswerCase {
+  const char* what;
+  std::vector<std::string> lines;  // command lines, each sent with its CR
+  const char* output;              // what the TNC prints for them (ECHO is off)
+  bool converse = false;
+};
+
+TEST(SimulatedTnc, CommandsAnswerAsATncTwoDoes) {
+  const std::vector<AnswerCase> cases = {
+      {"an unknown command", {"FOO bar"}, "?EH\r\ncmd:"},
+      {"a command that is not allowed that short", {"HE off"}, "?EH\r\ncmd:"},
+      {"an empty line prompts again", {""}, "\r\ncmd:"},
+      {"UN on a fresh TNC", {"UN "}, "UNPROTO CQ\r\ncmd:"},
+      {"UN after the station's setting", {"UN LOXE via RELAY", "UN "}, "\r\ncmd:UNPROTO LOXE VIA RELAY\r\ncmd:"},
+      {"two digipeaters with commas", {"UNPROTO LOXE VIA WIDE,RELAY", "UN "},
+       "\r\ncmd:UNPROTO LOXE VIA WIDE,RELAY\r\ncmd:"},
+      {"lower case, V and blanks between digipeaters", {"unproto loxe v wide relay", "U"},
+       "\r\ncmd:UNPROTO LOXE VIA WIDE,RELAY\r\ncmd:"},
+      {"no path at all", {"UN LOXE", "UN"}, "\r\ncmd:UNPROTO LOXE\r\ncmd:"},
+      {"a path without VIA", {"UN LOXE RELAY", "UN"}, "?EH\r\ncmd:UNPROTO CQ\r\ncmd:"},
+      {"MYCALL in small letters with an SSID", {"mycall n3xyz-9", "MY"}, "\r\ncmd:MYCALL N3XYZ-9\r\ncmd:"},
+      {"an SSID above 15", {"MYCALL N3XYZ-16", "MYCALL"}, "?EH\r\ncmd:MYCALL NOCALL\r\ncmd:"},
+      {"a callsign of seven characters", {"MYCALL N3XYZAB"}, "?EH\r\ncmd:"},
+      {"MYA is MYALIAS", {"MYA echo", "MYALIAS"}, "\r\ncmd:MYALIAS ECHO\r\ncmd:"},
+      {"B E sets the beacon period", {"B E 120", "B"}, "\r\ncmd:BEACON EVERY 120\r\ncmd:"},
+      {"a beacon period beyond 250", {"B E 251"}, "?EH\r\ncmd:"},
+      {"a beacon without EVERY or AFTER", {"B X 5"}, "?EH\r\ncmd:"},
+      {"a beacon without its number", {"B E"}, "?EH\r\ncmd:"},
+      {"BT keeps its text as typed", {"BT Hello from Bel Air", "BTEXT"}, "\r\ncmd:BTEXT Hello from Bel Air\r\ncmd:"},
+      {"a flag asked", {"Echo"}, "ECHO OFF\r\ncmd:"},
+      {"MON 1, MON OFF, then asked", {"MON 1", "MON OFF", "M"}, "\r\ncmd:\r\ncmd:MONITOR OFF\r\ncmd:"},
+      {"a flag given nonsense", {"MON maybe"}, "?EH\r\ncmd:"},
+      {"a number set and asked", {"PACLen 64", "P"}, "\r\ncmd:PACLEN 64\r\ncmd:"},
+      {"a number given a word", {"PACLen lots"}, "?EH\r\ncmd:"},
+      {"a number below its range", {"MAX 0"}, "?EH\r\ncmd:"},
+      {"conv", {"conv"}, "", true},
+      {"CONV", {"CONV"}, "", true},
+      {"K", {"K"}, "", true},
+  };
+  for (const AnswerCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bench bench;
+    bench.port->write("\x03" "Echo off\r");
+    bench.run_to(1);
+    ASSERT_EQ(bench.take(), "cmd:Echo off\r\ncmd:");
+    for (const std::string& line : c.lines) bench.port->write(line + "\r");
+    bench.run_to(2);
+    EXPECT_EQ(bench.take(), c.output);
+    EXPECT_EQ(bench.port->command_mode(), !c.converse);
+  }
+}
+
+struct ConverseCase {
+  const char* what;
+  std::vector<std::string> writes;  // one write each, after the TNC is set up and in converse mode
+  std::vector<std::string> entries;  // the tx log entries they make, without their moments
+};
+
+TEST(SimulatedTnc, ConverseLinesAndTypedCharactersReachTheTxLog) {
+  const std::string packet = "T N3XYZ>LOXE,WIDE,RELAY:";
+  const std::vector<ConverseCase> cases = {
+      {"a whole line in one write", {"!3930.50N/07630.20W>Test\r"}, {packet + "!3930.50N/07630.20W>Test"}},
+      {"two lines in one write, line feeds ignored", {"one\r\ntwo\r"}, {packet + "one", packet + "two"}},
+      {"an empty line is still a packet", {"\r"}, {packet}},
+      {"keys one at a time", {"h", "i", "\r"}, {"K hi", packet + "hi"}},
+      {"backspace and delete take back a character", {"a", "x", "\b", "b", "y", "\x7f", "\r"}, {"K ab", packet + "ab"}},
+      {"a break ends typed characters", {"a", "b", "\x03"}, {"K ab", "^C"}},
+      {"typed command after a break", {"\x03", "M", "Y", "\r"}, {"^C", "K MY"}},
+      {"a line of PACLEN characters goes at once", {"0123456789abcdefghijklmnopqrstUVWXYZ\r"},
+       {packet + "0123456789abcdefghijklmnopqrst", packet + "UVWXYZ"}},
+      {"binary bytes pass as they stand", {std::string("a\x01\xff\x1b", 4) + "\r"},
+       {packet + std::string("a\x01\xff\x1b", 4)}},
+  };
+  for (const ConverseCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bench bench;
+    bench.port->write("\x03MYCALL N3XYZ\rUN LOXE VIA WIDE,RELAY\rPACLen 30\rEcho off\rconv\r");
+    const std::size_t setup_entries = bench.tx_log().size();
+    for (const std::string& text : c.writes) bench.port->write(text);
+    bench.run_to(1);
+    std::vector<std::string> entries = bench.tx_entries();
+    entries.erase(entries.begin(), entries.begin() + static_cast<long>(setup_entries));
+    EXPECT_EQ(entries, c.entries);
+  }
+}
+
+TEST(SimulatedTnc, EchoShowsTypingAndDeletionsByBkondel) {
+  struct Case {
+    const char* what;
+    const char* bkondel;
+    const char* output;
+  };
+  const std::vector<Case> cases = {
+      {"BKONDEL on rubs the character out", "BK ON", "ab\b \bc\r\n"},
+      {"BKONDEL off shows a backslash", "BK OFF", "ab\\c\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bench bench;
+    bench.port->write(std::string("\x03") + c.bkondel + "\rconv\r");
+    bench.run_to(1);
+    bench.take();
+    for (const char* key : {"a", "b", "\b", "c", "\r"}) bench.port->write(key);
+    bench.run_to(2);
+    EXPECT_EQ(bench.take(), c.output);
+  }
+}
+
+TEST(SimulatedTnc, BeaconGoesOutOnItsPeriodWithTheUnprotoPath) {
+  Bench bench;
+  bench.run_to(1);
+  bench.port->write("\x03MYCALL N3XYZ\rUN LOXE via RELAY\rBT !3930.50N/07630.20W>LOXE\rB E 3\rconv\r");
+  ASSERT_TRUE(bench.port->next_event_in().has_value());
+  // Nothing else is due (the capture is empty, the prompt is printed): the next event is the beacon.
+  bench.run_to(1.5);
+  EXPECT_NEAR(*bench.port->next_event_in(), 29.5, 1e-9);
+
+  bench.run_to(100);
+  bench.port->write("\x03" "B E 0\rconv\r");
+  bench.run_to(200);
+  std::vector<std::string> beacons;
+  for (const std::string& line : bench.tx_log()) {
+    if (line.substr(line.find(' '), 3) == " B ") beacons.push_back(line);
+  }
+  const std::string text = " B N3XYZ>LOXE,RELAY:!3930.50N/07630.20W>LOXE";
+  EXPECT_EQ(beacons, (std::vector<std::string>{"31.0" + text, "61.0" + text, "91.0" + text}));
+  EXPECT_FALSE(bench.port->next_event_in().has_value());
+}
+
+TEST(SimulatedTnc, BeaconWithoutTextSendsNothing) {
+  Bench bench;
+  bench.port->write("\x03" "B E 1\rconv\r");
+  bench.run_to(60);
+  for (const std::string& entry : bench.tx_entries()) EXPECT_NE(entry.substr(0, 2), "B ") << entry;
+}
+
+TEST(SimulatedTnc, MonitorLineArrivesOneCharacterAtATime) {
+  // 58 characters and CR LF: 60 characters.
+  const std::string line = "KC3ABC>LOXE,RELAY*:!3930.50N/07630.20W>090/045 Mobile 1234";
+  ASSERT_EQ(line.size(), 58u);
+  struct Case {
+    int baud;
+    double line_seconds;  // 60 characters at baud / 10 a second
+  };
+  for (const Case& c : std::vector<Case>{{1200, 0.5}, {9600, 0.0625}, {300, 2.0}}) {
+    SCOPED_TRACE(c.baud);
+    Bench bench(line + "\n", c.baud);
+    EXPECT_NEAR(*bench.port->next_event_in(), c.line_seconds / 60, 1e-12);
+    bench.clock.advance(c.line_seconds / 60 * 0.99);
+    EXPECT_EQ(bench.port->waiting(), 0);
+    bench.clock.advance(c.line_seconds / 2 - c.line_seconds / 60 * 0.99);
+    EXPECT_EQ(bench.port->waiting(), 30);
+    EXPECT_EQ(bench.port->read(10), line.substr(0, 10));
+    EXPECT_EQ(bench.port->waiting(), 20);
+    bench.clock.advance(c.line_seconds / 2);
+    EXPECT_EQ(bench.port->waiting(), 50);
+    EXPECT_EQ(bench.port->read(1000), line.substr(10) + "\r\n");
+    EXPECT_EQ(bench.port->read(0), "");
+    EXPECT_FALSE(bench.port->next_event_in().has_value());
+  }
+}
+
+TEST(SimulatedTnc, CaptureMomentsAndFollowingLines) {
+  const std::string one = "W3DEF-1>BEACON,WIDE*:!3932.10N/07628.35W# Harford Co digi";
+  const std::string two = "K3GHI>LOXE,WIDE,RELAY*:@231004/3926.88N/07636.12W_180/004 Towson WX";
+  Bench bench("# heard this morning\n@10 " + one + "\n" + two + "\n\n@300 *** CONNECTED to W3XYZ\n", 1200);
+  const double per_character = 10.0 / 1200;
+  EXPECT_NEAR(*bench.port->next_event_in(), 10, 1e-9);
+  bench.run_to(9.99);
+  EXPECT_EQ(bench.port->waiting(), 0);
+  const double one_done = 10 + static_cast<double>(one.size() + 2) * per_character;
+  bench.run_to(one_done);
+  EXPECT_EQ(bench.take(), one + "\r\n");
+  // The next line was heard as the first one ended and follows it at once.
+  EXPECT_NEAR(*bench.port->next_event_in(), per_character, 1e-9);
+  bench.run_to(299);
+  EXPECT_EQ(bench.take(), two + "\r\n");
+  bench.run_to(300);
+  EXPECT_EQ(bench.port->waiting(), 0);
+  bench.run_to(301);
+  EXPECT_EQ(bench.take(), "*** CONNECTED to W3XYZ\r\n");
+  EXPECT_FALSE(bench.port->next_event_in().has_value());
+}
+
+TEST(SimulatedTnc, AnswersQueueBehindAMonitorLineAndLinesGlueToThePrompt) {
+  const std::string line = "KC3ABC>LOXE,RELAY*:!3930.50N/07630.20W>090/045 Mobile 1234";  // 60 with CR LF
+  Bench bench("@0 " + line + "\n@5 W3MNO>LOXE,RELAY*:=3929.75N/07631.40W- Home\n", 1200);
+  bench.run_to(0.1);
+  bench.port->write("\x03");
+  bench.run_to(0.5);
+  EXPECT_EQ(bench.port->waiting(), 60) << "the prompt waits for the line being printed";
+  bench.run_to(4);
+  EXPECT_EQ(bench.take(), line + "\r\ncmd:");
+  bench.run_to(10);
+  EXPECT_EQ(bench.take(), "W3MNO>LOXE,RELAY*:=3929.75N/07631.40W- Home\r\n");
+}
+
+TEST(SimulatedTnc, MonitorOffDropsHeardLines) {
+  Bench bench("@5 W3MNO>LOXE:=3929.75N/07631.40W- Home\n@30 KC3ABC>LOXE:>Back on\n");
+  bench.port->write("\x03MON OFF\r");
+  bench.run_to(20);
+  EXPECT_EQ(bench.take(), "cmd:MON OFF\r\ncmd:");
+  bench.port->write("MON ON\r");
+  bench.run_to(40);
+  EXPECT_EQ(bench.take(), "MON ON\r\ncmd:KC3ABC>LOXE:>Back on\r\n");
+}
+
+TEST(SimulatedTnc, CaptureLinesArePrintedAsTheyStand) {
+  struct Case {
+    const char* what;
+    std::string capture;
+    std::string output;
+  };
+  const std::string junk("A>B:\x00\x01\xfe\x03\r z", 11);
+  const std::vector<Case> cases = {
+      {"CR LF line ends of the file are taken off", "A1ABC>LOXE:one\r\nA1ABC>LOXE:two\r\n",
+       "A1ABC>LOXE:one\r\nA1ABC>LOXE:two\r\n"},
+      {"comments and empty lines are skipped", "# a comment\n\nA>B:c\n#@5 x\n", "A>B:c\r\n"},
+      {"a # inside a line is kept", "A>B:#weather\n", "A>B:#weather\r\n"},
+      {"binary junk passes as it stands", junk + "\n", junk + "\r\n"},
+      {"the last line needs no line end", "A>B:end", "A>B:end\r\n"},
+      {"an @ without a number is text", "@home A>B:x\n", "@home A>B:x\r\n"},
+      {"an @ with a fraction", "@0.5 A>B:x\n", "A>B:x\r\n"},
+      {"a moment with nothing after it prints an empty line", "@1\n", "\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bench bench(c.capture);
+    bench.run_to(100);
+    EXPECT_EQ(bench.take(), c.output);
+  }
+}
+
+TEST(SimulatedTnc, OverflowKeepsTheNewestCharactersAndReportsIt) {
+  const std::string line(98, 'x');
+  Bench bench("0123456789" + line + "\n", 9600, 64);
+  bench.run_to(1);  // nobody reads meanwhile
+  EXPECT_EQ(bench.port->waiting(), 64);
+  EXPECT_EQ(bench.reporter.numbers, std::vector<int>{platform::error::kBufferOverflow});
+  const std::string printed = "0123456789" + line + "\r\n";
+  EXPECT_EQ(bench.port->read(100), printed.substr(printed.size() - 64));
+  EXPECT_EQ(bench.port->waiting(), 0);
+  EXPECT_EQ(bench.reporter.numbers.size(), 1u) << "one overflow is reported once";
+}
+
+TEST(SimulatedTnc, OpensWithDtrAndRtsOn) {
+  Bench bench;
+  EXPECT_EQ(bench.port->modem_control(), 3);
+  bench.port->set_modem_control(0x101);
+  EXPECT_EQ(bench.port->modem_control(), 1);
+}
+
+TEST(SimulatedTnc, SimPortTextIsParsed) {
+  struct Case {
+    const char* what;
+    const char* text;
+    std::optional<SimulatedTncOptions> options;
+    const char* error_mentions;
+  };
+  const std::vector<Case> cases = {
+      {"capture, tx log and speed", "demo.cap,tx=tx.log,baud=1200", SimulatedTncOptions{"demo.cap", "tx.log", 1200}, ""},
+      {"capture alone runs at 9600", "demo.cap", SimulatedTncOptions{"demo.cap", "", 9600}, ""},
+      {"options in any order and case", "a b.cap,BAUD=4800,TX=out.log", SimulatedTncOptions{"a b.cap", "out.log", 4800}, ""},
+      {"a speed that is not a number", "demo.cap,baud=fast", std::nullopt, "fast"},
+      {"a speed no port has", "demo.cap,baud=1234", std::nullopt, "1234"},
+      {"a speed with junk after it", "demo.cap,baud=1200x", std::nullopt, "1200x"},
+      {"no capture", ",tx=tx.log", std::nullopt, "capture"},
+      {"an empty text", "", std::nullopt, "capture"},
+      {"an empty tx file", "demo.cap,tx=", std::nullopt, "tx="},
+      {"an unknown option", "demo.cap,speed=9600", std::nullopt, "speed=9600"},
+      {"a trailing comma", "demo.cap,", std::nullopt, "option"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    const auto options = platform::parse_simulated_tnc_spec(c.text, error);
+    ASSERT_EQ(options.has_value(), c.options.has_value()) << error;
+    if (options) {
+      EXPECT_EQ(options->capture_path, c.options->capture_path);
+      EXPECT_EQ(options->tx_log_path, c.options->tx_log_path);
+      EXPECT_EQ(options->baud, c.options->baud);
+    } else {
+      EXPECT_NE(error.find(c.error_mentions), std::string::npos) << error;
+    }
+  }
+}
+
+TEST(SimulatedTnc, FilesThatCannotBeUsedAreNamed) {
+  testing::TempDir dir;
+  dir.write("good.cap", "A>B:x\n");
+  const std::string good = (dir.path() / "good.cap").string();
+  struct Case {
+    const char* what;
+    std::string capture;
+    std::string tx_log;
+    std::string named;
+  };
+  const std::vector<Case> cases = {
+      {"a missing capture", (dir.path() / "nope.cap").string(), "", "nope.cap"},
+      {"a directory as capture", dir.path().string(), "", dir.path().string()},
+      {"a tx log in a missing directory", good, (dir.path() / "no" / "tx.log").string(), "tx.log"},
+      {"a tx log that is the capture", good, good, "good.cap"},
+  };
+  platform::VirtualClock clock({2026, 12, 23, 10, 0, 0});
+  platform::ErrorChannel errors;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    const auto port = platform::open_simulated_tnc({c.capture, c.tx_log, 9600}, clock, errors, 2048, error);
+    EXPECT_EQ(port, nullptr);
+    EXPECT_NE(error.find(c.named), std::string::npos) << error;
+  }
+  EXPECT_EQ(dir.read("good.cap"), "A>B:x\n") << "a refused tx log leaves the capture alone";
+}
+
+}  // namespace
+}  // namespace loxe
