@@ -1,6 +1,6 @@
 #pragma once
-// What the station's port names open: "COM1:" and "COM2:" are routed to the SPEC given on the command
-// line: "none" (nothing attached), "sim:CAPTURE[,tx=FILE][,baud=N]" (the built-in simulated TNC),
+// What the station's port names open: "COM1:" and "COM2:" are routed to what the command line gives
+// for them: "none" (nothing attached), "sim:CAPTURE[,tx=FILE][,baud=N]" (the built-in simulated TNC),
 // "tcp:HOST:PORT" (a TNC behind a serial terminal server) or a device path (termios).
 
 #include <map>

@@ -226,7 +226,7 @@ TEST_F(StartupTest, OnePassRunsItsStepsInOrder) {
   spy_on_loop();
   station.run.pending_store_time = station.now() - 2;
   station.run.sensor_read_time = station.now() - 100;
-  tnc_port().deliver("N3XYZ>APRS:!3930.00N/07630.00W-\r");
+  tnc_port().deliver("N3XYZ>BEACON:!3930.00N/07630.00W-\r");
   sensor_port().deliver("weather!");
   station.errors.error_number = 53;
   core::main_loop_pass(station);

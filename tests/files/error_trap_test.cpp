@@ -82,7 +82,7 @@ TEST_F(ErrorTrapTest, LongNoticeWrapsOntoTheNextRowFromTheEdge) {
 TEST_F(ErrorTrapTest, UnexpectedNumberStopsWithTheDiagnostic) {
   station.lists.latest_index = 4;
   station.lists.p_index = 7;
-  station.link.last_line = "N3ABC>APRS:hello";
+  station.link.last_line = "N3ABC>BEACON:hello";
   try {
     fake.platform.errors.raise(11);
     FAIL() << "the trap should have stopped the program";
@@ -92,7 +92,7 @@ TEST_F(ErrorTrapTest, UnexpectedNumberStopsWithTheDiagnostic) {
     EXPECT_EQ(stop.diagnostic[0], "");
     EXPECT_EQ(stop.diagnostic[1], "LOXE error number =  11 .  Here are Variables:");
     EXPECT_EQ(stop.diagnostic[2], "LM,PM:        " + core::print_zone(4) + core::print_zone(7));
-    EXPECT_THAT(stop.diagnostic[5], HasSubstr("N3ABC>APRS:hello"));
+    EXPECT_THAT(stop.diagnostic[5], HasSubstr("N3ABC>BEACON:hello"));
     EXPECT_EQ(stop.diagnostic.back(), "OOOPS!  Sorry, Found a bug!.  Hit RETURN to return to DOS");
   }
   EXPECT_EQ(fake.speaker.tones, (std::vector<Tone>{{800, 3}, {400, 3}}));

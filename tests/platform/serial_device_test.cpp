@@ -197,7 +197,7 @@ TEST_F(PtyPortTest, CountsArrivingCharactersExactlyAndReadsThemInOrder) {
   EXPECT_EQ(port->read(10), "");  // nothing waits: answers at once
 
   // Control characters, CR and LF pass unchanged: no signals, no XON/XOFF, no CR/NL translation.
-  const std::string line = "KE7XYZ>APRS,RELAY:\x03\x11\x13!4903.50N/07201.75W-\r\n\x7f";
+  const std::string line = "KE7XYZ>BEACON,RELAY:\x03\x11\x13!4903.50N/07201.75W-\r\n\x7f";
   write_all(pty.master(), line + std::string(1500, 'x'));
   EXPECT_EQ(port->waiting(), static_cast<int>(line.size()) + 1500);
   EXPECT_EQ(port->read(5), line.substr(0, 5));
@@ -267,11 +267,11 @@ TEST_F(PtyPortTest, AWaitEndsOnArrivalAndKeepsWhatItDrained) {
   PollWaiter waiter;
   auto port = open("9600,N,8,1,CS0,DS0,CD0", 2048, &waiter);
   ASSERT_NE(port, nullptr);
-  write_all(pty.master(), "N0CALL>APRS:>hello\r");
+  write_all(pty.master(), "N0CALL>BEACON:>hello\r");
   waiter.idle(5.0);  // the arrival ends the wait and is taken into the port's buffer there
   // A hung-up terminal gives up nothing more, so the line can only have been drained during the wait.
   pty.close_master();
-  EXPECT_EQ(port->read(100), "N0CALL>APRS:>hello\r");
+  EXPECT_EQ(port->read(100), "N0CALL>BEACON:>hello\r");
   EXPECT_EQ(errors.raised, std::vector<int>{error::kDeviceIo});
 }
 
@@ -346,9 +346,9 @@ TEST(TcpPortTest, ExchangesBothWaysAndComesBackAfterThePeerDrops) {
 
   port->write("MYCALL N0CALL\r");
   EXPECT_EQ(read_up_to(peer, 14), "MYCALL N0CALL\r");
-  write_all(peer, "N0CALL>APRS:!\r");
+  write_all(peer, "N0CALL>BEACON:!\r");
   waiter.idle(5.0);
-  EXPECT_EQ(port->read(100), "N0CALL>APRS:!\r");
+  EXPECT_EQ(port->read(100), "N0CALL>BEACON:!\r");
   port->set_modem_control(2);
   EXPECT_EQ(port->modem_control(), 2);
 
