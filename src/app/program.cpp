@@ -18,6 +18,7 @@
 #include "platform/posix/real_clock.hpp"
 #include "platform/posix/station_files.hpp"
 #include "platform/posix/station_setup.hpp"
+#include "platform/sdl/sdl_window.hpp"
 #include "platform/virtual/virtual_clock.hpp"
 
 namespace loxe::app {
@@ -46,6 +47,8 @@ struct Backends {
   std::unique_ptr<platform::StationFiles> files;
   std::unique_ptr<PortRouter> serial;
   std::unique_ptr<platform::Shell> shell;
+  // Shows the page; also the keyboard (unless a key script types) and the speaker.
+  std::unique_ptr<platform::SdlWindow> window;
 };
 
 void make_clock(Backends& b, const Options& o) {
@@ -64,6 +67,43 @@ void make_clock(Backends& b, const Options& o) {
 void refuse_modes(platform::Display& display, DisplayLimit limit) {
   if (limit == DisplayLimit::cga || limit == DisplayLimit::mono) display.refuse_mode(platform::DisplayMode::ega_640x350x16);
   if (limit == DisplayLimit::mono) display.refuse_mode(platform::DisplayMode::cga_640x200x16);
+}
+
+// The operator's screenshot (F12): SCREEN01.PNG, SCREEN02.PNG ... in the station directory, the first
+// name not yet taken.
+void save_operator_screenshot(const platform::Display& display, platform::StationFiles& files, std::ostream& err) {
+  for (int n = 1; n <= 99; ++n) {
+    const std::string name = std::string("SCREEN") + (n < 10 ? "0" : "") + std::to_string(n) + ".PNG";
+    if (files.exists(name)) continue;
+    int error_number = 0;
+    const auto path = files.resolve(name, false, error_number);
+    if (!path || !display.write_png(*path)) err << "loxe: cannot write the screenshot " << name << "\n";
+    return;
+  }
+  err << "loxe: SCREEN01.PNG to SCREEN99.PNG are all taken: no screenshot written\n";
+}
+
+// Unless the run is headless, the window shows the page and plays the tones, and takes the keys when
+// no key script types them. Without a window the run goes on headless.
+void open_window(Backends& b, const Options& o, std::ostream& err) {
+  if (o.headless) return;
+  std::string reason;
+  b.window = platform::SdlWindow::open(reason);
+  if (!b.window) {
+    err << "loxe: cannot open the window: " << reason << "; running headless\n";
+    return;
+  }
+  platform::SdlWindow* window = b.window.get();
+  b.display->set_presenter(window);
+  if (auto* poll = dynamic_cast<platform::PollWaiter*>(b.waiter.get())) {
+    poll->set_pump([window](double seconds) { return window->pump(seconds); });
+  }
+  platform::Display* display = b.display.get();
+  platform::StationFiles* files = b.files.get();
+  window->set_screenshot_writer([display, files, &err] { save_operator_screenshot(*display, *files, err); });
+  window->set_keyboard_in_use(!o.keys);
+  if (!o.keys) b.platform.keyboard = window;
+  b.platform.speaker = window;
 }
 
 }  // namespace
@@ -125,6 +165,7 @@ int run_program(const std::vector<std::string>& arguments, std::ostream& out, st
     platform::Display* display = b.display.get();
     keyboard->set_shot_writer([display, &err](const std::string& name) {
       if (!write_text_shot(*display, name)) err << "loxe: cannot write " << name << ".txt\n";
+      if (!display->write_png(name + ".png")) err << "loxe: cannot write " << name << ".png\n";
     });
     b.keyboard = std::move(keyboard);
   } else {
@@ -151,6 +192,11 @@ int run_program(const std::vector<std::string>& arguments, std::ostream& out, st
   p.shell = b.shell.get();
   p.command_line = o.station_text;
   p.run_for_seconds = o.run_for_seconds;
+  open_window(b, o, err);
+  // Without a window the traffic goes to standard output, one line per packet, so it can be followed.
+  if (!b.window) {
+    p.traffic_log = [&out](std::string_view line) { out << platform::cp437_to_utf8(line) << '\n' << std::flush; };
+  }
 
   core::Station station(p);
   try {

@@ -1,5 +1,5 @@
 #pragma once
-// The work the main loop hands out, one entry per step. A station starts with the real operations;
+// The work the loop preamble and the main loop hand out, one entry per step. A station starts with the real operations;
 // a test may put its own in place of one to see when and how often the loop reaches it.
 
 #include <functional>
@@ -10,6 +10,9 @@ namespace loxe::core {
 struct Station;
 
 struct LoopSteps {
+  // The preamble's reading of the configuration, and the questions asked when it cannot be read.
+  std::function<void(Station&)> read_configuration;
+  std::function<void(Station&)> first_run_setup;
   std::function<void(Station&)> periodic_tick;
   std::function<void(Station&)> deferred_position_store;
   std::function<void(Station&)> packet_intake;

@@ -35,6 +35,7 @@ struct Runtime {
   int modem_register = 1020;  // 1020 for COM1, 764 for COM2
   int query_countdown = 0;
   double position_due = 0;       // next own-position transmission
+  double position_interval = 30;  // current interval of the own-position report, seconds
   double beacon_due = 0;         // next status/beacon transmission
   std::string loaded_positions_label = "Default Positions";
 };

@@ -41,6 +41,7 @@ struct Settings {
   bool quiet = false;  // no beeps (SETUP Beeps, the error tones)
   bool dgps = false;
   bool info_gga = false;
+  bool gps_time_wait = false;  // GPS OPTIONS Timesync: the next GPS time sets the PC clock
   bool screen_saver = false;
   std::string unproto_path = "RELAY";
   std::string own_alias;

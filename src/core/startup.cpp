@@ -128,6 +128,8 @@ void sensor_step(Station& station) {
 
 LoopSteps default_loop_steps() {
   LoopSteps steps;
+  steps.read_configuration = read_configuration;
+  steps.first_run_setup = ui::first_run_setup;
   steps.periodic_tick = tnc::periodic_tick;
   steps.deferred_position_store = reception::deferred_position_store;
   steps.packet_intake = reception::packet_intake;
@@ -188,10 +190,10 @@ void loop_preamble(Station& station) {
   Settings& s = station.settings;
 
   station.errors.error_number = 0;
-  read_configuration(station);
+  station.loop_steps.read_configuration(station);
   if (station.errors.error_number != 0) {
     station.errors.error_number = 0;
-    ui::first_run_setup(station);
+    station.loop_steps.first_run_setup(station);
   }
 
   map::select_map_and_draw(station);

@@ -10,6 +10,7 @@
 #include "core/station_lists.hpp"
 #include "files/error_state.hpp"
 #include "map/map_view.hpp"
+#include "map/plotting.hpp"
 #include "platform/platform.hpp"
 #include "reception/position_store.hpp"
 #include "tnc/link.hpp"
@@ -35,6 +36,7 @@ struct Station {
   files::ErrorState errors;
   ui::UiState ui;
   map::MapView view;
+  map::PlottedStation plotted;
   tnc::Link link;
   reception::Reception reception;
   LoopSteps loop_steps = default_loop_steps();

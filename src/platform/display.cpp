@@ -1,23 +1,128 @@
-// The in-memory graphics page with its text rows and text shadow.
+// The in-memory graphics page with its text rows and text shadow, the drawing primitives the map and
+// the symbols are built from, and the PNG form of the page.
 #include "platform/display.hpp"
 
+#include <png.h>
+
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <numbers>
+#include <optional>
+
+#include "platform/console_font.hpp"
 
 namespace loxe::platform {
 
 namespace {
 
+// For each 8-bit glyph row, the 8 pixel bytes it lights (the leftmost pixel is bit 7), in memory order.
+constexpr std::array<std::uint64_t, 256> make_glyph_row_masks() {
+  std::array<std::uint64_t, 256> masks{};
+  for (unsigned bits = 0; bits < 256; ++bits) {
+    std::uint64_t mask = 0;
+    for (unsigned x = 0; x < 8; ++x) {
+      if (((bits >> (7 - x)) & 1U) != 0) mask |= std::uint64_t{0xFF} << (8 * x);
+    }
+    masks[bits] = mask;
+  }
+  return masks;
+}
+constexpr std::array<std::uint64_t, 256> kGlyphRowMasks = make_glyph_row_masks();
+
+}  // namespace
+
+namespace {
+
 int mode_index(DisplayMode mode) { return static_cast<int>(mode); }
 
-// A stand-in face until the console font is read: an outlined cell whose inside carries the bits of
-// the character code, so different characters look different and blanks stay blank.
-bool placeholder_bit(unsigned char c, int x, int y, int height) {
-  if (c == ' ' || c == 0 || c == 255) return false;
-  if (x == 7 || y == 0 || y >= height - 2) return false;
-  if (y == 1 || y == height - 3 || x == 0 || x == 6) return true;
-  const int bit = (y + x) % 8;
-  return ((c >> bit) & 1) != 0 && (x % 2 == 1);
+__extension__ typedef __int128 Wide;  // exact products of two page-sized 32-bit differences
+
+// Pixel offset along one axis at step k of a line of n steps that moves `d` on that axis: the
+// exact position rounded to the nearest pixel (halves away from the start). Non-decreasing in k.
+std::int64_t axis_offset(std::int64_t k, std::int64_t magnitude, std::int64_t n) {
+  return static_cast<std::int64_t>((Wide{2} * k * magnitude + n) / (Wide{2} * n));
+}
+
+// The steps k in [0, n] at which start + sign x axis_offset lands in [low, high]; empty when
+// first > last.
+void steps_inside(std::int64_t start, std::int64_t d, std::int64_t n, std::int64_t low, std::int64_t high,
+                  std::int64_t& first, std::int64_t& last) {
+  const std::int64_t magnitude = d < 0 ? -d : d;
+  // In terms of the offset g(k): low <= start + sign g <= high.
+  std::int64_t g_low = d < 0 ? start - high : low - start;
+  std::int64_t g_high = d < 0 ? start - low : high - start;
+  if (d == 0) {
+    g_low = low - start;
+    g_high = high - start;
+  }
+  // First k with g(k) >= g_low, last k with g(k) <= g_high (g is monotonic, so both by halving).
+  std::int64_t lo = 0, hi = n + 1;
+  while (lo < hi) {
+    const std::int64_t mid = lo + (hi - lo) / 2;
+    if (axis_offset(mid, magnitude, n) >= g_low) {
+      hi = mid;
+    } else {
+      lo = mid + 1;
+    }
+  }
+  first = lo;
+  lo = -1;
+  hi = n;
+  while (lo < hi) {
+    const std::int64_t mid = hi - (hi - lo) / 2;
+    if (axis_offset(mid, magnitude, n) <= g_high) {
+      lo = mid;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  last = lo;
+}
+
+// Larger circles (and NaN radii) are not drawn: no page pixel could be told from a straight line.
+constexpr double kLargestRadius = 1e9;
+
+int clamp_coordinate(std::int64_t value) {
+  // Far enough off the page to clip like infinity, near enough that differences fit an int64.
+  constexpr std::int64_t kLimit = 1'000'000'000;
+  return static_cast<int>(std::clamp(value, -kLimit, kLimit));
+}
+
+// Writes the packed 4-bit rows; kept apart so that libpng's error jump crosses no C++ objects.
+bool encode_png(std::FILE* file, int width, int height, png_bytep* rows) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 4, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[16];
+  for (int i = 0; i < 16; ++i) {
+    const std::uint32_t rgb = kStandardPalette[static_cast<std::size_t>(i)];
+    palette[i].red = static_cast<png_byte>(rgb >> 16);
+    palette[i].green = static_cast<png_byte>(rgb >> 8);
+    palette[i].blue = static_cast<png_byte>(rgb);
+  }
+  png_set_PLTE(png, info, palette, 16);
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
 }
 
 }  // namespace
@@ -54,6 +159,13 @@ void Display::clear() {
 void Display::set_text_colour(int foreground, int background) {
   foreground_ = foreground & 15;
   background_ = background & 15;
+  // Under Tint the background colour is also what colour 0 looks like, so the page looks different.
+  if (tint_) ++generation_;
+}
+
+void Display::set_tint(bool tint) {
+  if (tint_ != tint) ++generation_;
+  tint_ = tint;
 }
 
 void Display::locate(int row, int column) {
@@ -97,13 +209,20 @@ std::string Display::text_row(int row) const {
 void Display::put_glyph(int row, int column, char c) {
   shadow_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)] = c;
   const int h = row_height();
+  const std::uint8_t* glyph = (h == 14 ? kConsoleFont8x14.data() : kConsoleFont8x8.data()) +
+                              static_cast<std::size_t>(static_cast<unsigned char>(c)) * static_cast<std::size_t>(h);
   const int top = (row - 1) * h;
   const int left = (column - 1) * 8;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < 8; ++x) {
-      const bool on = placeholder_bit(static_cast<unsigned char>(c), x, y, h);
-      plot(left + x, top + y, on ? foreground_ : background_);
-    }
+  // A cell always lies wholly on the page, so its rows are written straight into the buffer: the
+  // bottom row and the list rows are rewritten for every packet heard.
+  // Eight pixels at a time: each glyph row's bits select bytes of the two colours.
+  const std::uint64_t on = 0x0101010101010101ULL * stored_value(foreground_);
+  const std::uint64_t off = 0x0101010101010101ULL * stored_value(background_);
+  for (int y = 0; y < h && top + y < height_; ++y) {
+    const std::uint64_t mask = kGlyphRowMasks[glyph[y]];
+    const std::uint64_t row_pixels = (on & mask) | (off & ~mask);
+    std::memcpy(pixels_.data() + static_cast<std::size_t>(top + y) * kScreenWidth + static_cast<std::size_t>(left),
+                &row_pixels, sizeof row_pixels);
   }
   ++generation_;
 }
@@ -122,19 +241,33 @@ void Display::scroll_text_up() {
   ++generation_;
 }
 
+std::uint8_t Display::stored_value(int colour) const {
+  const int value = colour & 15;
+  if (mode_ == DisplayMode::cga_640x200x2 && value != 0) return 15;
+  return static_cast<std::uint8_t>(value);
+}
+
 void Display::plot(int x, int y, int colour) {
   if (x < 0 || y < 0 || x >= kScreenWidth || y >= height_) return;
-  int value = colour & 15;
-  if (mode_ == DisplayMode::cga_640x200x2 && value != 0) value = 15;
-  pixels_[static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(value);
+  pixels_[static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x)] = stored_value(colour);
 }
 
 void Display::point(int x, int y, int colour) {
   plot(x, y, colour);
+  draw_colour_ = colour & 15;
   pen_x_ = x;
   pen_y_ = y;
   ++generation_;
 }
+
+void Display::pen(int x, int y) {
+  plot(x, y, background_);
+  pen_x_ = x;
+  pen_y_ = y;
+  ++generation_;
+}
+
+void Display::set_draw_colour(int colour) { draw_colour_ = colour & 15; }
 
 int Display::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= kScreenWidth || y >= height_) return -1;
@@ -142,34 +275,75 @@ int Display::pixel(int x, int y) const {
 }
 
 void Display::line(int x1, int y1, int x2, int y2, int colour, std::uint16_t pattern) {
-  // Bresenham; the dash pattern runs from bit 15 along the line.
-  const int dx = std::abs(x2 - x1);
-  const int dy = -std::abs(y2 - y1);
-  const int sx = x1 < x2 ? 1 : -1;
-  const int sy = y1 < y2 ? 1 : -1;
-  int err = dx + dy;
-  int x = x1;
-  int y = y1;
-  int bit = 15;
-  // Lines far outside the page are still walked only over their own length, which stays bounded by
-  // the coordinates the callers use (16-bit map coordinates at most).
-  for (;;) {
-    if ((pattern >> bit) & 1U) plot(x, y, colour);
-    bit = bit == 0 ? 15 : bit - 1;
-    if (x == x2 && y == y2) break;
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y += sy;
-    }
-  }
+  // Step k of n puts the line at the exactly rounded point k/n of the way, so the part on the page
+  // can be found by halving on each axis and walked alone, with the dash pattern keeping its phase.
+  const std::int64_t dx = std::int64_t{x2} - x1;
+  const std::int64_t dy = std::int64_t{y2} - y1;
+  const std::int64_t n = std::max(std::llabs(dx), std::llabs(dy));
   pen_x_ = x2;
   pen_y_ = y2;
   ++generation_;
+  if (n == 0) {
+    if ((pattern & 0x8000U) != 0) plot(x1, y1, colour);
+    return;
+  }
+  // Solid horizontal and vertical lines (every frame around a text row) are filled directly.
+  if (pattern == 0xFFFF && (dx == 0 || dy == 0)) {
+    const std::uint8_t value = stored_value(colour);
+    if (dy == 0) {
+      if (y1 < 0 || y1 >= height_) return;
+      const int from = std::max(0, std::min(x1, x2));
+      const int to = std::min(kScreenWidth - 1, std::max(x1, x2));
+      if (from > to) return;
+      std::uint8_t* out = pixels_.data() + static_cast<std::size_t>(y1) * kScreenWidth;
+      std::fill(out + from, out + to + 1, value);
+    } else {
+      if (x1 < 0 || x1 >= kScreenWidth) return;
+      const int from = std::max(0, std::min(y1, y2));
+      const int to = std::min(height_ - 1, std::max(y1, y2));
+      for (int y = from; y <= to; ++y) pixels_[static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x1)] = value;
+    }
+    return;
+  }
+  const std::int64_t mx = std::llabs(dx);
+  const std::int64_t my = std::llabs(dy);
+  const auto on_page = [this](int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < height_; };
+  if (on_page(x1, y1) && on_page(x2, y2)) {
+    // Wholly on the page (most map segments): the same rounded points, found by carrying the
+    // remainders from step to step instead of dividing at each one.
+    const std::int64_t twice_n = 2 * n;
+    std::int64_t rest_x = n, rest_y = n, ox = 0, oy = 0;
+    const std::uint8_t value = stored_value(colour);
+    for (std::int64_t k = 0; k <= n; ++k) {
+      if (((pattern >> (15 - k % 16)) & 1U) != 0) {
+        const auto px = static_cast<std::size_t>(dx < 0 ? x1 - ox : x1 + ox);
+        const auto py = static_cast<std::size_t>(dy < 0 ? y1 - oy : y1 + oy);
+        pixels_[py * kScreenWidth + px] = value;
+      }
+      rest_x += 2 * mx;
+      if (rest_x >= twice_n) {
+        rest_x -= twice_n;
+        ++ox;
+      }
+      rest_y += 2 * my;
+      if (rest_y >= twice_n) {
+        rest_y -= twice_n;
+        ++oy;
+      }
+    }
+    return;
+  }
+  std::int64_t first_x, last_x, first_y, last_y;
+  steps_inside(x1, dx, n, 0, kScreenWidth - 1, first_x, last_x);
+  steps_inside(y1, dy, n, 0, height_ - 1, first_y, last_y);
+  const std::int64_t first = std::max(first_x, first_y);
+  const std::int64_t last = std::min(last_x, last_y);
+  for (std::int64_t k = first; k <= last; ++k) {
+    if (((pattern >> (15 - k % 16)) & 1U) == 0) continue;
+    const std::int64_t ox = axis_offset(k, mx, n);
+    const std::int64_t oy = axis_offset(k, my, n);
+    plot(static_cast<int>(dx < 0 ? x1 - ox : x1 + ox), static_cast<int>(dy < 0 ? y1 - oy : y1 + oy), colour);
+  }
 }
 
 void Display::rectangle(int x1, int y1, int x2, int y2, int colour) {
@@ -192,6 +366,237 @@ void Display::filled_rectangle(int x1, int y1, int x2, int y2, int colour) {
   pen_x_ = x2;
   pen_y_ = y2;
   ++generation_;
+}
+
+void Display::radii(double radius, double aspect, double& rx, double& ry) const {
+  const double r = std::fabs(radius);
+  if (aspect < 0) {
+    // Round on the screen: the 640 columns span a 4:3 picture of `height` rows.
+    rx = r;
+    ry = r * 4.0 / 3.0 * static_cast<double>(height_) / kScreenWidth;
+  } else if (aspect <= 1) {
+    rx = r;
+    ry = r * aspect;
+  } else {
+    rx = r / aspect;
+    ry = r;
+  }
+}
+
+template <typename Visit>
+void Display::walk_ellipse(int cx, int cy, double rx, double ry, Visit visit) const {
+  // One pass over the page's columns (the top and bottom of the outline in each) and one over its
+  // rows (the left and right sides), so the outline has no gaps where it runs steep or flat and the
+  // work stays bounded by the page whatever the radius or centre.
+  // Only the columns and rows the outline can reach are visited.
+  const int x_from = static_cast<int>(std::clamp(std::floor(cx - rx) - 1, 0.0, double{kScreenWidth}));
+  const int x_to = static_cast<int>(std::clamp(std::ceil(cx + rx) + 1, -1.0, double{kScreenWidth - 1}));
+  const int y_from = static_cast<int>(std::clamp(std::floor(cy - ry) - 1, 0.0, double(height_)));
+  const int y_to = static_cast<int>(std::clamp(std::ceil(cy + ry) + 1, -1.0, double(height_ - 1)));
+  for (int x = x_from; x <= x_to; ++x) {
+    const double i = static_cast<double>(x) - cx;
+    if (std::fabs(i) > rx) continue;
+    const double q = rx > 0 ? i / rx : 0;
+    const auto dy = static_cast<std::int64_t>(std::llround(ry * std::sqrt(std::max(0.0, 1 - q * q))));
+    visit(std::int64_t{x}, std::int64_t{cy} - dy);
+    visit(std::int64_t{x}, std::int64_t{cy} + dy);
+  }
+  for (int y = y_from; y <= y_to; ++y) {
+    const double j = static_cast<double>(y) - cy;
+    if (std::fabs(j) > ry) continue;
+    const double q = ry > 0 ? j / ry : 0;
+    const auto dx = static_cast<std::int64_t>(std::llround(rx * std::sqrt(std::max(0.0, 1 - q * q))));
+    visit(std::int64_t{cx} - dx, std::int64_t{y});
+    visit(std::int64_t{cx} + dx, std::int64_t{y});
+  }
+}
+
+void Display::circle(int cx, int cy, double radius, int colour, double aspect) {
+  pen_x_ = cx;
+  pen_y_ = cy;
+  double rx, ry;
+  radii(radius, aspect, rx, ry);
+  if (!(rx <= kLargestRadius && ry <= kLargestRadius)) return;
+  walk_ellipse(cx, cy, rx, ry, [&](std::int64_t x, std::int64_t y) {
+    if (x >= 0 && x < kScreenWidth && y >= 0 && y < height_) plot(static_cast<int>(x), static_cast<int>(y), colour);
+  });
+  ++generation_;
+}
+
+void Display::arc(int cx, int cy, double radius, double start, double end, int colour, double aspect) {
+  pen_x_ = cx;
+  pen_y_ = cy;
+  double rx, ry;
+  radii(radius, aspect, rx, ry);
+  if (!(rx <= kLargestRadius && ry <= kLargestRadius) || !std::isfinite(start) || !std::isfinite(end)) return;
+  constexpr double kTurn = 2 * std::numbers::pi;
+  constexpr double kSlack = 1e-9;
+  // The sweep runs counter-clockwise from the start; an end below the start goes round through 0.
+  double sweep = end - start;
+  if (sweep < 0) sweep += kTurn * std::ceil(-sweep / kTurn);
+  const double from = start - kTurn * std::floor(start / kTurn);
+  walk_ellipse(cx, cy, rx, ry, [&](std::int64_t x, std::int64_t y) {
+    if (x < 0 || x >= kScreenWidth || y < 0 || y >= height_) return;
+    // The angle on the undistorted circle; screen rows grow downward, angles upward.
+    const double angle = std::atan2(static_cast<double>(cy - y) * rx, static_cast<double>(x - cx) * ry);
+    double past_start = angle - from;
+    past_start -= kTurn * std::floor(past_start / kTurn);
+    if (past_start <= sweep + kSlack || past_start >= kTurn - kSlack) plot(static_cast<int>(x), static_cast<int>(y), colour);
+  });
+  ++generation_;
+}
+
+void Display::flood_fill(int x, int y, int colour) {
+  pen_x_ = x;
+  pen_y_ = y;
+  if (pixel(x, y) < 0) return;
+  const std::uint8_t border = stored_value(colour);
+  const auto at = [this](int px, int py) -> std::uint8_t& {
+    return pixels_[static_cast<std::size_t>(py) * kScreenWidth + static_cast<std::size_t>(px)];
+  };
+  if (at(x, y) == border) return;
+  // Span filling with an explicit stack: every pixel is painted once and a seed is pushed only per
+  // run of unpainted pixels beside a painted span, so the stack stays within the page's size.
+  struct Seed {
+    int x, y;
+  };
+  std::vector<Seed> seeds{{x, y}};
+  while (!seeds.empty()) {
+    const Seed s = seeds.back();
+    seeds.pop_back();
+    if (at(s.x, s.y) == border) continue;
+    int left = s.x;
+    int right = s.x;
+    while (left > 0 && at(left - 1, s.y) != border) --left;
+    while (right < kScreenWidth - 1 && at(right + 1, s.y) != border) ++right;
+    for (int px = left; px <= right; ++px) at(px, s.y) = border;
+    for (const int ny : {s.y - 1, s.y + 1}) {
+      if (ny < 0 || ny >= height_) continue;
+      bool in_run = false;
+      for (int px = left; px <= right; ++px) {
+        const bool open = at(px, ny) != border;
+        if (open && !in_run) seeds.push_back({px, ny});
+        in_run = open;
+      }
+    }
+  }
+  ++generation_;
+}
+
+void Display::draw(std::string_view text) {
+  std::size_t at = 0;
+  const auto skip_blanks = [&] {
+    while (at < text.size() && (text[at] == ' ' || text[at] == ';')) ++at;
+  };
+  // An unsigned count; nullopt when no digit follows.
+  const auto read_count = [&]() -> std::optional<std::int64_t> {
+    skip_blanks();
+    if (at >= text.size() || !std::isdigit(static_cast<unsigned char>(text[at]))) return std::nullopt;
+    std::int64_t value = 0;
+    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) {
+      value = std::min<std::int64_t>(value * 10 + (text[at] - '0'), 1'000'000'000);
+      ++at;
+    }
+    return value;
+  };
+  bool blind = false;     // "b": move only
+  bool come_back = false;  // "n": draw, but leave the pen where it was
+  const auto move_to = [&](std::int64_t x, std::int64_t y) {
+    const int from_x = pen_x_;
+    const int from_y = pen_y_;
+    const int to_x = clamp_coordinate(x);
+    const int to_y = clamp_coordinate(y);
+    if (!blind) line(from_x, from_y, to_x, to_y, draw_colour_);
+    pen_x_ = come_back ? from_x : to_x;
+    pen_y_ = come_back ? from_y : to_y;
+    blind = false;
+    come_back = false;
+  };
+
+  while (true) {
+    skip_blanks();
+    if (at >= text.size()) break;
+    const char command = static_cast<char>(std::tolower(static_cast<unsigned char>(text[at++])));
+    int step_x = 0;
+    int step_y = 0;
+    switch (command) {
+      case 'b':
+        blind = true;
+        continue;
+      case 'n':
+        come_back = true;
+        continue;
+      case 'c': {
+        if (const auto colour = read_count()) draw_colour_ = static_cast<int>(*colour & 15);
+        continue;
+      }
+      case 'm': {
+        skip_blanks();
+        const bool relative = at < text.size() && (text[at] == '+' || text[at] == '-');
+        const auto signed_number = [&]() -> std::optional<std::int64_t> {
+          skip_blanks();
+          int sign = 1;
+          if (at < text.size() && (text[at] == '+' || text[at] == '-')) sign = text[at++] == '-' ? -1 : 1;
+          const auto value = read_count();
+          if (!value) return std::nullopt;
+          return sign * *value;
+        };
+        const auto x = signed_number();
+        skip_blanks();
+        if (!x || at >= text.size() || text[at] != ',') {
+          blind = come_back = false;
+          continue;
+        }
+        ++at;
+        const auto y = signed_number();
+        if (!y) {
+          blind = come_back = false;
+          continue;
+        }
+        if (relative) {
+          move_to(pen_x_ + *x, pen_y_ + *y);
+        } else {
+          move_to(*x, *y);
+        }
+        continue;
+      }
+      case 'u': step_y = -1; break;
+      case 'd': step_y = 1; break;
+      case 'l': step_x = -1; break;
+      case 'r': step_x = 1; break;
+      case 'e': step_x = 1; step_y = -1; break;
+      case 'f': step_x = 1; step_y = 1; break;
+      case 'g': step_x = -1; step_y = 1; break;
+      case 'h': step_x = -1; step_y = -1; break;
+      default:
+        blind = come_back = false;  // not a command: skipped
+        continue;
+    }
+    const std::int64_t count = read_count().value_or(1);
+    move_to(pen_x_ + step_x * count, pen_y_ + step_y * count);
+  }
+}
+
+bool Display::write_png(const std::string& path) const {
+  const int h = height_;
+  const std::size_t stride = kScreenWidth / 2;
+  std::vector<png_byte> packed(stride * static_cast<std::size_t>(h));
+  std::vector<png_bytep> rows(static_cast<std::size_t>(h));
+  for (int y = 0; y < h; ++y) {
+    png_bytep row = packed.data() + static_cast<std::size_t>(y) * stride;
+    rows[static_cast<std::size_t>(y)] = row;
+    for (int x = 0; x < kScreenWidth; x += 2) {
+      const int left = shown_colour(pixel(x, y));
+      const int right = shown_colour(pixel(x + 1, y));
+      row[x / 2] = static_cast<png_byte>(left << 4 | right);
+    }
+  }
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  bool ok = encode_png(file, kScreenWidth, h, rows.data());
+  ok = std::fclose(file) == 0 && ok;
+  if (!ok) std::remove(path.c_str());
+  return ok;
 }
 
 void Display::present() const {

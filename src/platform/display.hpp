@@ -24,6 +24,12 @@ inline constexpr int kTextRows = 25;
 inline constexpr int kTextColumns = 80;
 inline constexpr int kScreenWidth = 640;
 
+// The 16 standard colours as 0xRRGGBB: black, blue, green, cyan, red, magenta, brown, light grey,
+// dark grey, light blue, light green, light cyan, light red, light magenta, yellow, white.
+inline constexpr std::array<std::uint32_t, 16> kStandardPalette = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
 // Something that shows the page to a person (a window). Told when the page may have changed.
 class Presenter {
  public:
@@ -69,14 +75,44 @@ class Display {
   std::string text_row(int row) const;
 
   // --- graphics (pixel coordinates, clipped at the edge; the pen stays at the last point) ---
+  // One pixel; it also becomes the drawing colour.
   void point(int x, int y, int colour);
   int pixel(int x, int y) const;  // -1 off the page
-  // A line; bit 15 of the pattern decides the first pixel, then bit 14 and so on, repeating.
+  // A line; bit 15 of the pattern decides the first pixel, then bit 14 and so on, repeating. Only
+  // the part on the page is walked, so far-off end points cost nothing.
   void line(int x1, int y1, int x2, int y2, int colour, std::uint16_t pattern = 0xFFFF);
   void rectangle(int x1, int y1, int x2, int y2, int colour);
   void filled_rectangle(int x1, int y1, int x2, int y2, int colour);
   int pen_x() const { return pen_x_; }
   int pen_y() const { return pen_y_; }
+  // Moves the pen by plotting that pixel in the background colour.
+  void pen(int x, int y);
+  // The colour drawing strings and fills use when none is named ("c n" in a drawing string sets it).
+  void set_draw_colour(int colour);
+  int draw_colour() const { return draw_colour_; }
+  // Circle or ellipse centred at (cx, cy). With aspect < 0 the vertical radius is r x 4/3 x rows/640,
+  // so it looks round; with 0 < aspect < 1 it is r x aspect; with aspect > 1 the vertical radius is r
+  // and the horizontal one r / aspect. The pen is left at the centre.
+  void circle(int cx, int cy, double radius, int colour, double aspect = -1);
+  // Part of such a circle from angle `start` to `end` (radians, counter-clockwise on the screen,
+  // 0 = right; a start above the end runs through 0). The pen is left at the centre.
+  void arc(int cx, int cy, double radius, double start, double end, int colour, double aspect = -1);
+  // Flood fill from (x, y) in `colour` up to pixels of that same colour; the pen is left at (x, y).
+  // A start off the page, or on a pixel of that colour, paints nothing.
+  void flood_fill(int x, int y, int colour);
+  // Turtle drawing string from the pen: u d l r e f g h with counts (a missing count is 1), "m x,y"
+  // relative when x carries a sign and absolute otherwise, the prefixes "b" (move without drawing)
+  // and "n" (draw, then return to where it started), "c n" colour. Letters may be either case;
+  // malformed commands are skipped. The pen ends at the last point.
+  void draw(std::string_view drawing_string);
+  // Colour 0 shown in the text background colour instead of black.
+  void set_tint(bool tint);
+  bool tint() const { return tint_; }
+  // The colour a pixel value is shown in (only Tint makes it differ).
+  int shown_colour(int value) const { return tint_ && value == 0 ? background_ : value; }
+  // Writes the page as shown as a PNG in the standard 16-colour palette; false when it cannot be
+  // written.
+  bool write_png(const std::string& path) const;
 
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }
 
@@ -90,6 +126,14 @@ class Display {
   void put_glyph(int row, int column, char c);
   void scroll_text_up();
   void plot(int x, int y, int colour);
+  // The pixel value plot() stores for a colour (the two-colour mode folds every colour but 0 to 15).
+  std::uint8_t stored_value(int colour) const;
+  // Both radii of a circle of radius r with the given aspect.
+  void radii(double radius, double aspect, double& rx, double& ry) const;
+  // Visits the outline pixels of an ellipse that can fall on the page, with their offsets from the
+  // centre.
+  template <typename Visit>
+  void walk_ellipse(int cx, int cy, double rx, double ry, Visit visit) const;
 
   ErrorChannel& errors_;
   std::array<bool, 3> refused_{};
@@ -103,6 +147,8 @@ class Display {
   int cursor_column_ = 1;
   int pen_x_ = 0;
   int pen_y_ = 0;
+  int draw_colour_ = 15;
+  bool tint_ = false;
   Presenter* presenter_ = nullptr;
   std::uint64_t generation_ = 0;
 };

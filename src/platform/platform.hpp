@@ -2,8 +2,10 @@
 // Everything the station asks of the machine, grouped. Backends are chosen by the program (or by a
 // test) and owned elsewhere; the station only sees these interfaces.
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/clock.hpp"
 #include "platform/devices.hpp"
@@ -32,6 +34,8 @@ struct Platform {
   std::string command_line;
   // When set, the program ends (status 0) once this much time has passed on its clock.
   std::optional<double> run_for_seconds;
+  // When set, each monitored packet is also written here as one line (a headless run's traffic).
+  std::function<void(std::string_view)> traffic_log;
 
   // Every wait of the program passes through here.
   void idle(double seconds);

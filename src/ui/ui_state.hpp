@@ -24,6 +24,39 @@ struct UiState {
   int posits_last_shown = 0;  // last entry shown on the POSITS screen
   int latest_last_shown = 0;  // last entry shown on the LATEST screen
   bool message_lines_on_screen = false;
+  // The list screens: the first entry shown on LATEST, HEARD and DIGIPEATERS USED (one value for the
+  // three) and on POSITIONS; both stay between visits and are clamped when a list is shown.
+  int list_start = 0;
+  int p_list_start = 0;
+  // The yellow ring that points at a line of a list screen: pixel column, pixel row (scaled, so not
+  // whole on the 200-line modes) and the direction of the last Up (-1) or Down (+1).
+  struct ListMarker {
+    int x = 131;
+    double y = 62;
+    int direction = 0;
+  };
+  ListMarker list_marker;
+  // The ring around the station the cursor was last put on: its colour (also the frame of the hooked
+  // display) and its place, so the next one can erase it.
+  int ring_colour = 10;
+  int ring_x = 0;
+  int ring_y = 0;
+  bool ring_drawn = false;
+  int next_station = 0;        // where "+" and "-" step from
+  int weather_station = -1;    // the weather station "N" found last; the next search starts after it
+  bool grid_square_mode = false;  // the own position goes out as a grid square (Alt-G)
+  // "/" + latitude field + "/" + longitude field: the cursor's place, written by every cursor
+  // readout, or the operator's typed position; what adding or moving a station puts it at.
+  std::string position_text;
+  // How the edit dialogue was started: "ADD" (a new station or object), "FIX" (the own position
+  // typed in), "" (Ins on a hooked station).
+  std::string edit_mode;
+  // Where the cursor mark was last drawn, so the next readout can erase it.
+  int cursor_mark_x = 0;
+  int cursor_mark_y = 0;
+  bool cursor_mark_drawn = false;
+  // The POSITIONS screen shows only the stations of one symbol ("J"); its lines take no commands.
+  bool positions_selection_shown = false;
 };
 
 }  // namespace loxe::ui

@@ -27,7 +27,11 @@ void give_map_list(testing::FakePlatform& platform) {
 
 class StartupTest : public testing::StationTest {
  protected:
-  void SetUp() override { give_map_list(fake); }
+  // The tests set the station's settings themselves; the configuration file has its own tests.
+  void SetUp() override {
+    give_map_list(fake);
+    station.loop_steps.read_configuration = [](core::Station&) {};
+  }
 
   // Every step of the loop reports itself here instead of doing its work.
   std::vector<std::string> calls;
@@ -76,6 +80,26 @@ TEST(ConfigurationExtension, TakesThreeCharactersAfterTheFirstSlash) {
   for (const Case& c : cases) {
     EXPECT_EQ(core::configuration_extension(c.command_line), c.extension) << "command line \"" << c.command_line << "\"";
   }
+}
+
+TEST_F(StartupTest, WithoutAMapListTheProgramCannotRun) {
+  std::filesystem::remove(fake.dir.path() / "MAPLIST.lox");
+  EXPECT_THROW(core::start_up(station), files::FatalStop);
+  EXPECT_EQ(core::trim_right(row(1)), "Can't run without MAPLIST.lox file!");
+}
+
+TEST_F(StartupTest, AMissingConfigurationLeadsIntoTheFirstRunQuestions) {
+  station.loop_steps.read_configuration = core::default_loop_steps().read_configuration;
+  int first_runs = 0;
+  std::string notice;
+  station.loop_steps.first_run_setup = [&](core::Station& st) {
+    ++first_runs;
+    EXPECT_EQ(st.errors.error_number, 0) << "the number is cleared before the questions";
+    notice = row(1).substr(59, 21);
+  };
+  start();
+  EXPECT_EQ(first_runs, 1);
+  EXPECT_EQ(notice, "\\CFIG501.LOX-NotFound");
 }
 
 TEST_F(StartupTest, ConfigurationFileNameFollowsTheSwitch) {
@@ -132,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                      true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(StartupTest, BannerWhileStartingThenTheStatusLine) {
+TEST_F(StartupTest, BannerWhileStartingThenStatusLineUnderTheMap) {
   station.settings.tnc_port_in_use = true;
   core::start_up(station);
   EXPECT_EQ(row(25), core::fit(" ***|  Packet Processing is SUSPENDED while blue-boxed PROMPTS are visible |***", 80));
@@ -141,6 +165,7 @@ TEST_F(StartupTest, BannerWhileStartingThenTheStatusLine) {
   EXPECT_EQ(fake.display.pixel(639, 25 * 14 - 1), 11);
 
   core::loop_preamble(station);
+  EXPECT_EQ(station.ui.current_screen, "MAP");
   EXPECT_EQ(row(24), core::fit("| TNC | XMT | UP | DR | LOG | FLTR | BCNS | cw | VHF | RELAY", 80));
   EXPECT_EQ(fake.display.pixel(0, 23 * 14), 14);
   EXPECT_EQ(station.errors.file_name_in_use, "COMM");

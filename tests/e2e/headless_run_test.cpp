@@ -23,10 +23,12 @@ struct LoxeRun {
 };
 
 // Runs the program in `dir` (where the shots are written) on a copy of the bundled station.
-LoxeRun run_loxe(const testing::TempDir& dir, const std::string& keys, const std::string& extra = "") {
+LoxeRun run_loxe(const testing::TempDir& dir, const std::string& keys, const std::string& extra = "",
+                 bool with_configuration = true) {
   const fs::path station = dir.path() / "station";
   fs::create_directories(station);
   fs::copy(fs::path(LOXE_SOURCE_DIR) / "data" / "station", station, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  if (!with_configuration) fs::remove(station / "CFIG501.LOX");
   dir.write("k.keys", keys);
   const std::string command = "cd '" + dir.path().string() + "' && '" + LOXE_BINARY +
                               "' --headless --virtual-clock '2026-12-23 10:00:00' --dir station --com1 none --keys k.keys " +
@@ -45,14 +47,27 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-TEST(HeadlessRun, ScriptedShotShowsTheStatusLineAndBanner) {
+TEST(HeadlessRun, ScriptedShotShowsTheMapWithItsStatusRows) {
   testing::TempDir dir;
   const LoxeRun run = run_loxe(dir, "wait 10\nshot s\nexit\n");
   ASSERT_EQ(run.status, 0) << run.output;
   const std::vector<std::string> rows = lines_of(dir.read("s.txt"));
   ASSERT_EQ(rows.size(), 25u);
   for (const std::string& r : rows) EXPECT_EQ(r.size(), 80u);
+  // The demo configuration has a TNC on COM1:, so transmitting stays on.
   EXPECT_EQ(rows[23], "| TNC | XMT | UP | DR | LOG | FLTR | BCNS | cw | VHF | RELAY                    ");
+  // Under the map: the scale bar and the track memory.
+  EXPECT_EQ(rows[24], "               |<-- 64 Statute Mi -->  |             Track Memory is 0 % full.  ");
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "s.png"));
+}
+
+TEST(HeadlessRun, StartingWithoutAConfigurationShowsTheBannerWhileItAsks) {
+  testing::TempDir dir;
+  // No configuration: the first-run questions come up while the start-up banner is on row 25.
+  const LoxeRun run = run_loxe(dir, "wait 1\nshot s\nexit\n", "", /*with_configuration=*/false);
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::vector<std::string> rows = lines_of(dir.read("s.txt"));
+  ASSERT_EQ(rows.size(), 25u);
   EXPECT_EQ(rows[24], " ***|  Packet Processing is SUSPENDED while blue-boxed PROMPTS are visible |*** ");
 }
 

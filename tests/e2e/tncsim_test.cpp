@@ -10,6 +10,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,6 +102,62 @@ TEST(TncSimulatorProgram, ServesAPseudoTerminalAndStopsOnSigterm) {
   std::vector<std::string> entries;
   for (std::string line; std::getline(log, line);) entries.push_back(line.substr(line.find(' ') + 1));
   EXPECT_EQ(entries, (std::vector<std::string>{"^C", "C MYCALL N3XYZ"}));
+}
+
+// What a TAPR-2 TNC on VHF is sent at start-up by the demo station (callsign N0LXE, path RELAY).
+const std::vector<std::string> kDemoInitialisation = {
+    "^C",           "C SCR 0",      "C LFadd off", "C AUTOLF off",        "C MCOM off",   "C MON ON",
+    "C Echo off",   "C FLow off",   "C PACLen 128", "C MSTamp off",       "C MRPT ON",    "C HEA off",
+    "C DIGi on",    "C B E 0",      "C UN LOXE via RELAY", "C MYCALL N0LXE", "C MYA RELAY", "C conv"};
+
+std::vector<std::string> log_entries(const std::string& text) {
+  std::istringstream log(text);
+  std::vector<std::string> entries;
+  for (std::string line; std::getline(log, line);) entries.push_back(line.substr(line.find(' ') + 1));
+  return entries;
+}
+
+// Runs the station headless on the virtual clock in `dir`, on a copy of the bundled station, with the
+// TNC port opening `com1`.
+int run_station(const testing::TempDir& dir, const std::string& com1) {
+  const std::filesystem::path station = dir.path() / "station";
+  std::filesystem::create_directories(station);
+  std::filesystem::copy(std::filesystem::path(LOXE_SOURCE_DIR) / "data" / "station", station,
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  dir.write("k.keys", "wait 60\nexit\n");
+  const std::string command = "cd '" + dir.path().string() + "' && '" + LOXE_BINARY +
+                              "' --headless --virtual-clock '2026-12-23 10:00:00' --dir station --keys k.keys --com1 '" +
+                              com1 + "' > out.txt 2>&1";
+  const int raw = std::system(command.c_str());
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+TEST(TncSimulatorProgram, StationInitialisesItsTncOverThePseudoTerminal) {
+  testing::TempDir dir;
+  const std::string tx_log = (dir.path() / "tx.log").string();
+  dir.write("quiet.cap", "# nothing heard\n");
+  const Child child = start_tncsim({(dir.path() / "quiet.cap").string(), "--tx", tx_log}, false);
+  ASSERT_GT(child.pid, 0);
+  const std::string first = read_until(child.output, [](const std::string& t) { return t.find('\n') != std::string::npos; });
+  ASSERT_NE(first.find('\n'), std::string::npos) << first;
+  const std::string path = first.substr(0, first.find('\n'));
+
+  EXPECT_EQ(run_station(dir, path), 0) << dir.read("out.txt");
+  ::kill(child.pid, SIGTERM);
+  EXPECT_EQ(exit_status(child.pid), 0);
+  ::close(child.output);
+  EXPECT_EQ(log_entries(dir.read("tx.log")), kDemoInitialisation);
+}
+
+TEST(TncSimulatorProgram, BuiltInSimulatorLogsTheSameInitialisation) {
+  testing::TempDir dir;
+  dir.write("quiet.cap", "# nothing heard\n");
+  EXPECT_EQ(run_station(dir, "sim:" + (dir.path() / "quiet.cap").string() + ",tx=" + (dir.path() / "tx.log").string()), 0)
+      << dir.read("out.txt");
+  const std::string log = dir.read("tx.log");
+  EXPECT_EQ(log_entries(log), kDemoInitialisation);
+  // On the virtual clock the moments are the station's own pacing: the list takes a third of a second.
+  EXPECT_EQ(log.substr(0, 4), "0.0 ");
 }
 
 TEST(TncSimulatorProgram, RefusesWhatItCannotUse) {

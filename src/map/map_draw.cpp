@@ -1,0 +1,258 @@
+// The map picture: polylines of the slot in use under the feature flags, labels, scale bar, the
+// status texts of the map screen and the Features menu.
+#include "map/map_draw.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "core/basic_text.hpp"
+#include "core/station.hpp"
+#include "core/station_lists.hpp"
+#include "map/map_list.hpp"
+#include "map/projection.hpp"
+#include "map/symbols.hpp"
+#include "platform/display.hpp"
+#include "tnc/periodic.hpp"
+#include "ui/prompts.hpp"
+#include "ui/screen.hpp"
+
+namespace loxe::map {
+
+namespace {
+
+// Points within this many pixels of the page are drawn as they are; the display walks a line over
+// its whole length, so anything farther is first cut at the edge of the page.
+constexpr double kDirectLimit = 4096;
+constexpr double kClipMargin = 2;
+
+constexpr int kTextRowHeight350 = 14;
+constexpr double kLowestDrawnRangeTimesScale = 320;  // a map is not drawn below 320 / its scale
+
+int text_row_height(const core::Station& station) {
+  return static_cast<int>(std::lround(kTextRowHeight350 * station.run.vertical_scale));
+}
+
+int rounded(double v) { return static_cast<int>(std::lround(v)); }
+
+// Cuts the segment to the box by the parametric (Liang-Barsky) method; false when nothing is left.
+bool clip_to_box(double& x1, double& y1, double& x2, double& y2, double left, double top, double right,
+                 double bottom) {
+  double t0 = 0;
+  double t1 = 1;
+  const double dx = x2 - x1;
+  const double dy = y2 - y1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x1 - left, right - x1, y1 - top, bottom - y1};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) {
+      if (t > t1) return false;
+      t0 = std::max(t0, t);
+    } else {
+      if (t < t0) return false;
+      t1 = std::min(t1, t);
+    }
+  }
+  const double ax = x1 + t0 * dx;
+  const double ay = y1 + t0 * dy;
+  x2 = x1 + t1 * dx;
+  y2 = y1 + t1 * dy;
+  x1 = ax;
+  y1 = ay;
+  return true;
+}
+
+// A hexadecimal colour digit of a symbol label: "0"-"9" their value, anything else its character
+// code minus 55 ("A" = 10 ... "F" = 15); the display takes colours modulo 16.
+int label_colour(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  return (static_cast<unsigned char>(c) - 55) & 15;
+}
+
+void draw_scale_bar(core::Station& station) {
+  const double vs = station.run.vertical_scale;
+  ui::print_at(station, 25, 16, "|<--" + core::print_number(station.view.range) + "Statute Mi -->");
+  ui::print_at(station, 25, 40, "|");
+  station.display().rectangle(120, rounded(348 * vs), 320, rounded(349 * vs), 14);
+}
+
+void draw_vectors(core::Station& station) {
+  MapView& view = station.view;
+  const MapSlot& slot = view.slots[static_cast<std::size_t>(view.current_slot)];
+  const Projection& p = view.projection;
+  platform::Display& display = station.display();
+  const int count = slot.point_count();
+  const auto& records = slot.records;
+  const auto screen_x = [&](int n) { return records[static_cast<std::size_t>(n)].x * p.map_x_factor + p.origin_x; };
+  const auto screen_y = [&](int n) { return records[static_cast<std::size_t>(n)].y * p.map_y_factor + p.origin_y; };
+  for (int n = 0; n < count; ++n) {
+    const MapRecord& next = records[static_cast<std::size_t>(n + 1)];
+    if (next.x == 0) {
+      // A pen-up record: the segments into and out of it are not drawn.
+      view.polyline_colour = next.y;
+      ++n;
+      feature_visible(station, view.polyline_colour, view.polyline_visible);
+    } else if (view.polyline_visible) {
+      draw_map_line(display, screen_x(n), screen_y(n), screen_x(n + 1), screen_y(n + 1), view.polyline_colour);
+    }
+  }
+}
+
+}  // namespace
+
+void draw_map_line(platform::Display& display, double x1, double y1, double x2, double y2, int colour) {
+  if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
+  const double width = display.width();
+  const double height = display.height();
+  const auto near_page = [&](double x, double y) {
+    return x > -kDirectLimit && x < width + kDirectLimit && y > -kDirectLimit && y < height + kDirectLimit;
+  };
+  if (!near_page(x1, y1) || !near_page(x2, y2)) {
+    if (!clip_to_box(x1, y1, x2, y2, -kClipMargin, -kClipMargin, width - 1 + kClipMargin, height - 1 + kClipMargin)) return;
+  }
+  const int ix1 = rounded(x1);
+  const int iy1 = rounded(y1);
+  const int ix2 = rounded(x2);
+  const int iy2 = rounded(y2);
+  // Wholly beside the page: the display would only walk it.
+  if ((ix1 < 0 && ix2 < 0) || (iy1 < 0 && iy2 < 0) || (ix1 >= display.width() && ix2 >= display.width()) ||
+      (iy1 >= display.height() && iy2 >= display.height())) {
+    return;
+  }
+  display.line(ix1, iy1, ix2, iy2, colour);
+}
+
+void draw_map_rectangle(platform::Display& display, double x1, double y1, double x2, double y2, int colour) {
+  draw_map_line(display, x1, y1, x2, y1, colour);
+  draw_map_line(display, x2, y1, x2, y2, colour);
+  draw_map_line(display, x2, y2, x1, y2, colour);
+  draw_map_line(display, x1, y2, x1, y1, colour);
+}
+
+void feature_visible(core::Station& station, int& code, bool& visible) {
+  const FeatureFlags& f = station.view.features;
+  visible = true;
+  if ((code == 12 || code == 4 || code == 7) && !f.roads) visible = false;
+  if ((code == 11 || code == 3) && !f.water) visible = false;
+  if (code == 6 && !f.borders) visible = false;
+  if (code > 8 && (station.view.borders_mode || f.dimmed)) code -= 8;
+}
+
+void draw_label(core::Station& station, double x, double y, std::string_view label, int rows_up) {
+  std::string text(label);
+  if (!text.empty() && text[0] == '$') {
+    // A symbol label without its symbol and colour characters has nothing to show.
+    if (text.size() >= 3) draw_symbol(station, text[1], x, y, label_colour(text[2]));
+    text = core::mid(text, 4);
+  }
+  const double vs = station.run.vertical_scale;
+  const auto length = static_cast<double>(text.size());
+  if (!(28 * vs < y && y < 349 * vs && 8 * (length + 1) < x && x < 632)) return;
+  const double row_height = kTextRowHeight350 * vs;
+  const int row = rounded(y / row_height - rows_up);
+  const int column = rounded(x / 8 - length);
+  ui::print_at(station, row, column, text);
+}
+
+void draw_map_labels(core::Station& station) {
+  if (!station.view.features.labels) return;
+  const MapSlot& slot = station.view.slots[static_cast<std::size_t>(station.view.current_slot)];
+  for (const MapLabel& label : slot.labels) {
+    if (label.range < station.view.range) continue;
+    draw_label(station, longitude_to_x(station, label.longitude), latitude_to_y(station, label.latitude),
+               core::trim_right(label.text), 0);
+  }
+}
+
+void draw_map(core::Station& station) {
+  MapView& view = station.view;
+  station.display().clear();
+  update_projection(station);
+  MapSlot& slot = view.slots[static_cast<std::size_t>(view.current_slot)];
+  const auto entry = static_cast<std::size_t>(std::clamp(view.current_map, 1, kMapListLast));
+  ui::print_at(station, 1, 54, " ReDrawing " + core::fit(view.map_list[entry].name, kMapNameWidth));
+  draw_map_labels(station);
+  // The ages of the stations plotted after the map are reckoned from fresh clock fields.
+  tnc::update_time_fields(station);
+  // A map is not drawn at ranges below 320 divided by its scale (nor without a usable scale).
+  const bool scaled = std::isfinite(slot.scale) && slot.scale != 0;
+  if (view.features.all && scaled && kLowestDrawnRangeTimesScale / slot.scale <= view.range) draw_vectors(station);
+  ++slot.use_count;
+  draw_scale_bar(station);
+  show_features_off(station);
+  draw_map_borders(station);
+  show_track_memory_use(station);
+}
+
+void show_features_off(core::Station& station) {
+  const FeatureFlags& f = station.view.features;
+  std::string text;
+  if (!f.all) text += "A ";
+  if (!f.borders) text += "B ";
+  if (!f.calls) text += "C ";
+  if (!f.heading) text += "H ";
+  if (!f.labels) text += "L ";
+  if (!f.roads) text += "R ";
+  if (!f.water) text += "W ";
+  if (text.empty()) return;
+  ui::print_at(station, 1, 18, " Features OFF = " + text);
+  station.display().rectangle(136, 0, 384, text_row_height(station) - 1, 14);
+}
+
+void show_track_memory_use(core::Station& station) {
+  ui::print_at(station, 25, 54,
+               "Track Memory is" + core::print_number(core::track_memory_percent_full(station.lists)) + "% full.");
+}
+
+FeaturesRedraw select_features(core::Station& station) {
+  const std::string key = ui::menu_prompt(station, "Select: All, Boarders, Calls, Dim, Heading/DF, Labels, Roads, Water, Tint");
+  ui::print_at(station, 1, 18, std::string(32, ' '));
+  ui::print_at(station, 25, 1, std::string(80, ' '));
+  FeaturesRedraw result = key.empty() ? FeaturesRedraw::nothing : FeaturesRedraw::map_screen;
+  FeatureFlags& f = station.view.features;
+  platform::Display& display = station.display();
+  if (key == "D") f.dimmed = !f.dimmed;
+  if (key == "W") f.water = !f.water;
+  if (key == "R") f.roads = !f.roads;
+  if (key == "B") f.borders = !f.borders;
+  if (key == "C") {
+    f.calls = !f.calls;
+    if (f.calls) result = FeaturesRedraw::stations;
+  }
+  if (key == "L") {
+    f.labels = !f.labels;
+    if (f.labels) result = FeaturesRedraw::labels;
+  }
+  if (key == "H") {
+    f.heading = !f.heading;
+    if (f.heading) result = FeaturesRedraw::stations;
+  }
+  if (key == "T") {
+    if (f.tint) {
+      f.tint = false;
+      display.set_text_colour(15, 0);
+    } else {
+      display.set_text_colour(8, 15);
+      f.tint = true;
+    }
+    // Pixels of colour 0 show in the background colour from now on.
+    display.set_tint(f.tint);
+  }
+  if (key == "A") {
+    f.all = !f.all;
+    if (f.all) {
+      f.borders = f.calls = f.heading = f.labels = f.roads = f.water = true;
+      f.dimmed = false;
+    } else {
+      f.roads = f.water = f.labels = false;
+    }
+  }
+  return result;
+}
+
+}  // namespace loxe::map

@@ -1,0 +1,312 @@
+// Decoding position records for the map and drawing each station with its symbol, dead-reckoned
+// place, course line, DF bearing line and callsign; the banner and list of a symbol selection.
+#include "map/plotting.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/basic_text.hpp"
+#include "core/record_layout.hpp"
+#include "core/station.hpp"
+#include "map/projection.hpp"
+#include "map/symbols.hpp"
+#include "ui/screen.hpp"
+
+namespace loxe::map {
+
+namespace {
+
+namespace layout = core::position_record;
+
+// Colours of the kinds and states of a report.
+constexpr int kColourDefault = 12;     // light red
+constexpr int kColourPosition = 15;    // white
+constexpr int kColourObject = 13;      // light magenta
+constexpr int kColourStale = 7;        // light grey
+constexpr int kColourObjectKilled = 6; // brown
+constexpr int kColourWeather = 9;      // light blue
+constexpr int kColourWide = 10;        // light green
+constexpr int kColourUplinked = 14;    // yellow
+constexpr int kColourReckoned = 11;    // light cyan
+constexpr int kColourRing = 15;
+constexpr int kColourReckonLine = 7;
+constexpr int kColourCourseLine = 15;
+constexpr int kColourBearingLine = 14;
+constexpr int kColourBanner = 14;
+constexpr int kColourBannerSymbol = 15;
+
+constexpr double kStaleHours = 2;
+constexpr double kMaxAgeHours = 48;
+constexpr double kMonthHours = 744;  // 31 days: a stamp from the previous month
+constexpr double kDegreesPerRadian = 57.3;
+constexpr double kNauticalMilesPerDegree = 60;
+constexpr double kRingRadius = 3;
+constexpr double kCourseLineScale = 9;  // pixels per unit of ln(speed + 2)
+constexpr int kCallsignRightEdge = 616;
+constexpr std::uint16_t kSolidPattern = 0xFFFF;
+constexpr char kWeatherSymbol = '_';
+constexpr char kDfSymbol = '\\';
+constexpr char kKilledBlank = ' ';
+
+// The value of a course or speed text; weather reports put "%" in these columns, which counts as 0.
+double course_value(const std::string& text) { return text.find('%') != std::string::npos ? 0 : core::val(text); }
+
+// A course or speed text as kept: "000" when its value is 0.
+std::string course_text_of(const std::string& text, double value) { return value == 0 ? std::string("000") : text; }
+
+// Hours into the month of a DDHHMM text.
+double month_hours(std::string_view ddhhmm) {
+  return core::val(core::mid(ddhhmm, 1, 2)) * 24 + core::val(core::mid(ddhhmm, 3, 2)) +
+         core::val(core::mid(ddhhmm, 5, 2)) / 60;
+}
+
+// A line between computed points: not drawn at all when a point is not a number.
+void draw_line(core::Station& station, double x1, double y1, double x2, double y2, int colour,
+               std::uint16_t pattern = kSolidPattern) {
+  if (std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2)) return;
+  station.display().line(to_pixel(x1), to_pixel(y1), to_pixel(x2), to_pixel(y2), colour, pattern);
+}
+
+// The dash pattern for the last two digits q of a DF quality value: solid for 8, 4^q - 1 (2q bits
+// set) below 8, the previous pattern above.
+std::uint16_t bearing_pattern(double q, std::uint16_t previous) {
+  if (q == 8) return kSolidPattern;
+  if (q < 8) return static_cast<std::uint16_t>(std::clamp(std::pow(4.0, q) - 1, 0.0, 65535.0));
+  return previous;
+}
+
+// The cosine the longitudes are divided by; a view centred on a pole would make it 0.
+double centre_cosine(const core::Station& station) {
+  constexpr double kSmallest = 1e-6;
+  const double c = station.view.projection.centre_cosine;
+  return std::isnan(c) || std::fabs(c) < kSmallest ? kSmallest : c;
+}
+
+bool calls_on(const core::Station& station) { return station.view.features.calls; }
+bool heading_on(const core::Station& station) { return station.view.features.heading; }
+
+// The selection lets a station through when everything is shown, it is marked, it carries the selected
+// symbol, the "*" display is on, or the latest stations are selected and it is fresh.
+bool selected(const core::Station& station, const PlottedStation& p) {
+  const std::string& selection = p.symbol_selection;
+  return station.settings.show_all || p.mark || selection == std::string(1, p.symbol) ||
+         station.ui.last_command_key == "*" || (selection == "L" && p.colour != kColourStale);
+}
+
+void show_positions_heading(core::Station& station) {
+  platform::Display& display = station.display();
+  const bool fine = station.settings.fine_filter;
+  display.filled_rectangle(0, 0, platform::kScreenWidth - 1, to_pixel(32 * station.run.vertical_scale), fine ? 1 : 3);
+  ui::print_at(station, 2, 3,
+               fine ? " P-Filter = 30 ft  (all WX/DF data will be saved) " : " POSITIONS  (80 yard Pos filter is on)  ");
+  ui::print_at(station, 2, 54, " Hook with cursr & Enter ");
+  ui::print_at(station, 4, 1, "UNIT      RECVED ENTERED   LAT      LONG    CSE SPD Comments ");
+  ui::print_at(station, 5, 1, "--------- ------ ------- ------------------$--- --- ----------------------------");
+}
+
+// A POSITIONS row: callsign, the flag of the entry (mark, alarm, tracked; the later wins), the rest.
+std::string positions_row(const core::Station& station, int index) {
+  const core::StationLists& lists = station.lists;
+  const std::string& record = lists.p_list[static_cast<std::size_t>(index)];
+  char flag = lists.mark_flags[static_cast<std::size_t>(index)] ? '#' : ' ';
+  if (index == lists.alarm_station) flag = 'A';
+  if (index == lists.tracked_station) flag = 'T';
+  return core::field(record, layout::kCallsign) + flag + core::field(record, 11, 70);
+}
+
+}  // namespace
+
+void load_station(core::Station& station, int index) {
+  PlottedStation& p = station.plotted;
+  p.index = index;
+  if (index >= 0 && index <= core::kPListLast) {
+    p.record = station.lists.p_list[static_cast<std::size_t>(index)];
+    p.mark = station.lists.mark_flags[static_cast<std::size_t>(index)];
+  } else {
+    p.record = core::blank_record(layout::kWidth);
+    p.mark = false;
+  }
+  decode_station(station);
+}
+
+void load_station(core::Station& station) { load_station(station, station.lists.p_index); }
+
+void decode_station(core::Station& station) {
+  PlottedStation& p = station.plotted;
+  const std::string& r = p.record;
+  p.callsign = core::field(r, layout::kCallsign);
+  p.colour = kColourDefault;
+  station_colour(station);
+  const Degrees at = position_text_to_degrees(r);
+  p.latitude = at.latitude;
+  p.longitude = at.longitude;
+
+  const std::string course = core::field(r, 45, 3);
+  const std::string speed = core::field(r, 49, 3);
+  p.course = course_value(course);
+  p.speed = course_value(speed);
+  p.course_text = course_text_of(course, p.course);
+  p.speed_text = course_text_of(speed, p.speed);
+  p.df_bearing_text = core::field(r, layout::kBearing);
+  p.df_quality_text = core::field(r, layout::kQuality);
+  // The comment follows the course and speed when the record carries them ("000/000" included);
+  // otherwise it starts where they would be.
+  const bool has_course = p.course != 0 || p.speed != 0 || (course == "000" && speed == "000");
+  p.comment_column = has_course ? layout::kComment.column : layout::kWholeComment.column;
+  p.comment = core::mid(r, p.comment_column);
+}
+
+void station_colour(core::Station& station) {
+  PlottedStation& p = station.plotted;
+  const std::string& r = p.record;
+  p.report_kind = core::field(r, layout::kReportKind)[0];
+  p.receive_stamp = "@" + core::field(r, layout::kReceiveTime);
+  p.report_stamp = core::field(r, layout::kReportKind.column, 1 + layout::kTimeStamp.width);
+  p.symbol = core::field(r, layout::kSymbol)[0];
+
+  const char kind = p.report_kind;
+  if (kind == '@' || kind == '!' || kind == 'z') p.colour = kColourPosition;
+  if (kind == '*') p.colour = kColourObject;
+  if (kind == '[') p.colour = station.link.new_format ? kColourStale : kColourPosition;
+  if (kind == '_') p.colour = kColourObjectKilled;
+  if (p.symbol == kWeatherSymbol) p.colour = kColourWeather;
+  if (kind == '-') p.symbol = kKilledBlank;
+  if (core::to_upper(core::field(r, 45, 4)) == "WIDE") p.colour = kColourWide;
+  if (report_age(station, p.receive_stamp) > kStaleHours) p.colour = kColourStale;
+  if (kind == '+') p.colour = kColourUplinked;
+  p.age = report_age(station, p.report_stamp);
+}
+
+double report_age(const core::Station& station, std::string_view stamp) {
+  const core::TimeFields& t = station.time;
+  const double now = t.day * 24.0 + t.hour + t.minute / 60.0;
+  double then = month_hours(core::mid(stamp, 2, 6));
+  const char kind = stamp.empty() ? ' ' : stamp[0];
+  if (kind == 'z' || kind == 'Z') then += station.settings.utc_offset_hours;
+  double age = now - then;
+  if (age < -0.1) {
+    age += kMonthHours;
+  } else if (age < 0) {
+    age = -age;
+  }
+  return std::min(age, kMaxAgeHours);
+}
+
+Degrees dead_reckoning_offset(const core::Station& station, double course, double distance) {
+  const double range = station.view.range;
+  distance = std::min(distance, 4 * range);
+  const double a = (90 - course) / kDegreesPerRadian;
+  return {std::sin(a) * distance / kNauticalMilesPerDegree,
+          std::cos(a) / (centre_cosine(station) * kNauticalMilesPerDegree) * distance};
+}
+
+void plot_station(core::Station& station) {
+  PlottedStation& p = station.plotted;
+  if (p.latitude == 0 && p.longitude == 0) return;
+  if (!selected(station, p)) return;
+
+  double x = longitude_to_x(station, p.longitude);
+  double y = latitude_to_y(station, p.latitude);
+
+  // Dead reckoning: a moving station is drawn where it should be by now, ringed at the reported place
+  // and joined to it. Weather stations report wind in these fields and never move.
+  if (station.settings.dead_reckoning && p.speed != 0 && p.course != 0 && p.symbol != kWeatherSymbol) {
+    const Degrees moved = dead_reckoning_offset(station, p.course, p.speed * p.age);
+    if (!std::isnan(x) && !std::isnan(y)) station.display().circle(to_pixel(x), to_pixel(y), kRingRadius, kColourRing);
+    const double nx = longitude_to_x(station, p.longitude - moved.longitude);
+    const double ny = latitude_to_y(station, p.latitude + moved.latitude);
+    draw_line(station, x, y, nx, ny, kColourReckonLine);
+    x = nx;
+    y = ny;
+    p.colour = kColourReckoned;
+  }
+
+  draw_symbol(station, p.symbol, x, y, p.colour);
+
+  // The course line grows with the logarithm of the speed.
+  double x2 = x;
+  double y2 = y;
+  if (p.course != 0 && p.speed >= 0 && heading_on(station)) {
+    const double length = std::log(p.speed + 2) * kCourseLineScale;
+    const double angle = (90 - p.course) / kDegreesPerRadian;
+    x2 = x + std::cos(angle) * length / centre_cosine(station);
+    y2 = y - std::sin(angle) * length * station.run.vertical_scale;
+    if (p.symbol != kKilledBlank) draw_line(station, x, y, x2, y2, kColourCourseLine);
+  }
+
+  // A DF report: a bearing line four map ranges long, dashed by the quality.
+  if (p.symbol == kDfSymbol) {
+    const double bearing = core::val(p.df_bearing_text);
+    const double v = core::val(p.df_quality_text);
+    if (bearing > 0 && v >= 1 && heading_on(station)) {
+      const double q = v - 100 * std::floor(v / 100);
+      p.df_pattern = bearing_pattern(q, p.df_pattern);
+      const Degrees far = dead_reckoning_offset(station, bearing, 4 * station.view.range);
+      draw_line(station, x, y, longitude_to_x(station, p.longitude - far.longitude),
+                latitude_to_y(station, p.latitude + far.latitude), kColourBearingLine, p.df_pattern);
+    }
+    p.course = bearing;
+    p.speed = v;
+  }
+
+  p.x = x;
+  p.y = y;
+  p.x2 = x2;
+  p.y2 = y2;
+  if (calls_on(station)) draw_callsign(station, x, y, p.symbol, p.age, p.mark, p.callsign);
+}
+
+void plot_all_stations(core::Station& station) {
+  const int last = std::min(station.lists.p_count, core::kPListLast);
+  for (int i = 0; i <= last; ++i) {
+    load_station(station, i);
+    plot_station(station);
+  }
+}
+
+void draw_callsign(core::Station& station, double x, double y, char symbol, double age, bool mark,
+                   std::string_view callsign) {
+  const double scale = station.run.vertical_scale;
+  if (!(x > 8 && x < kCallsignRightEdge && y > 14 * scale && y < 349 * scale)) return;
+  const double range = station.view.range;
+  const std::string& key = station.ui.last_command_key;
+  const auto s = static_cast<unsigned char>(symbol);
+  if (s == kGridSquare4Symbol && range < 128) return;
+  if (symbol == kGridSquare6Symbol && range < 8) return;
+  if (key == "J" && age > kStaleHours) return;
+  if (symbol == ' ') return;
+  if (key == "*" && !mark) return;
+  const int row = to_pixel(y / (14 * scale));
+  const int column = to_pixel(x / 8 + 3);
+  const int room = to_pixel((kCallsignRightEdge - x) / 8);
+  ui::print_at(station, row, column, core::left(core::trim_right(callsign), room));
+}
+
+void show_selection_banner(core::Station& station, std::string_view selection) {
+  if (selection != "L") {
+    ui::print_at(station, 1, 18, "Displaying Just     Symbols");
+    draw_symbol(station, selection.empty() ? ' ' : selection[0], 276, 8, kColourBannerSymbol);
+  } else {
+    ui::print_at(station, 1, 18, "ONLY LATEST  (within 2 hrs)");
+  }
+  station.display().rectangle(132, 0, 356, to_pixel(14 * station.run.vertical_scale) - 1, kColourBanner);
+}
+
+void list_selected_stations(core::Station& station, std::string_view selection) {
+  station.display().clear();
+  show_positions_heading(station);
+  const char symbol = selection.empty() ? ' ' : selection[0];
+  // The screen holds the rows 6 to 23; a longer selection shows its first 18 entries.
+  constexpr int kFirstRow = 6;
+  constexpr int kLastRow = 23;
+  int row = kFirstRow;
+  const int last = std::min(station.lists.p_count, core::kPListLast);
+  for (int i = 0; i <= last && row <= kLastRow; ++i) {
+    if (core::field(station.lists.p_list[static_cast<std::size_t>(i)], layout::kSymbol)[0] != symbol) continue;
+    ui::print_at(station, row++, 1, positions_row(station, i));
+  }
+  ui::print_at(station, 24, 1, "Just the selected station or object types are shown...                          ");
+  ui::frame_pixel_rows(station, 23 * 14, 24 * 14 - 1, kColourBanner);
+}
+
+}  // namespace loxe::map

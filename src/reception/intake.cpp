@@ -1,0 +1,375 @@
+// The packet intake: every line the TNC prints in monitor mode is read, shown, classified, counted
+// for its station and handed to the part that owns its kind. Beacon texts, queries and object
+// rewrites are handled here; positions go to the decoders, messages to the message handling.
+#include "reception/intake.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "core/basic_text.hpp"
+#include "core/record_layout.hpp"
+#include "core/station.hpp"
+#include "reception/all_list.hpp"
+#include "reception/header.hpp"
+#include "reception/messages.hpp"
+#include "reception/position_decode.hpp"
+#include "sensors/gps.hpp"
+#include "tnc/scheduler.hpp"
+#include "tnc/serial_link.hpp"
+#include "tnc/terminal.hpp"
+#include "ui/screen.hpp"
+
+namespace loxe::reception {
+
+namespace {
+
+namespace bcn = core::beacon_record;
+
+auto at(int index) { return static_cast<std::size_t>(index); }
+
+constexpr int kBottomRow = 25;
+constexpr int kColumns = platform::kTextColumns;
+// Lines up to this long are not shown on the bottom row (TNC prompts, stray characters).
+constexpr int kShortestShownLine = 13;
+
+// The VIEW screen scrolls rows 1-24 (row 25 keeps its banner); a packet is printed on row 24, so
+// once it has scrolled the newest packet stands on row 23.
+constexpr int kViewPrintRow = 24;
+constexpr int kViewNewestRow = 23;
+// A runaway line is echoed on the VIEW screen only this far, so it cannot scroll the page away.
+constexpr std::size_t kViewEchoLimit = 256;
+// Pixel rows of a text row in the 350-line layout.
+constexpr int kRowPixels = 14;
+
+// Prompts a TNC prints that can end up glued to the front of a monitored line.
+constexpr std::string_view kTncPrompts[] = {"cmd:", "pms:"};
+constexpr std::string_view kConnectionReport = "*** CONN";
+
+// The marker is the character after a 9-character object name or message addressee.
+constexpr int kMarkerOffset = 10;
+constexpr int kObjectNameWidth = 9;
+// An object's owner tag goes at the information character that becomes the tag's column of the
+// stored record: the record starts with callsign field, receive time and a blank (17 characters).
+namespace pos = core::position_record;
+constexpr int kOwnerTagOffset = pos::kOwnerTag.column - (pos::kReceiveTime.last() + 1);
+static_assert(kOwnerTagOffset == 59);
+constexpr int kObjectPadding = 80;
+
+// A "!" report is recognised by the "." of its latitude and the "/" of the primary symbol table.
+constexpr int kPlainSearchStart = 7;
+constexpr int kPlainDotOffset = 5;
+constexpr int kPlainTableOffset = 9;
+
+// The own position report goes out within this many seconds of a weather query.
+constexpr double kWeatherQuerySpreadSeconds = 10;
+
+bool starts_with(std::string_view text, std::string_view head) { return text.starts_with(head); }
+
+bool is_one_of(std::string_view text, std::string_view choices) {
+  return text.size() == 1 && choices.find(text[0]) != std::string_view::npos;
+}
+
+void frame_view_newest_row(core::Station& station, int colour) {
+  if (station.ui.current_screen != "VIEW") return;
+  ui::frame_pixel_rows(station, (kViewNewestRow - 1) * kRowPixels, kViewNewestRow * kRowPixels - 1, colour);
+}
+
+// Rows 1-24 move up one and row 24 becomes blank. Rows that would not change are left alone.
+void scroll_view_area(core::Station& station) {
+  platform::Display& display = station.display();
+  for (int row = 1; row < kViewPrintRow; ++row) {
+    const std::string below = display.text_row(row + 1);
+    if (display.text_row(row) == below) continue;
+    ui::print_at(station, row, 1, below);
+  }
+  ui::print_at(station, kViewPrintRow, 1, std::string(kColumns, ' '));
+  display.locate(kViewPrintRow, 1);
+}
+
+// The VIEW screen prints every line as it arrives, 80 characters to a row.
+void view_screen_line(core::Station& station, std::string_view line) {
+  const std::string_view shown = line.substr(0, kViewEchoLimit);
+  std::size_t from = 0;
+  do {
+    ui::print_at(station, kViewPrintRow, 1, shown.substr(from, kColumns));
+    scroll_view_area(station);
+    from += kColumns;
+  } while (from < shown.size());
+}
+
+// In single-port mode DTR switches the shared port between TNC and GPS; without a channel there
+// is no switch, so the line is the TNC's.
+bool port_on_tnc_side(core::Station& station) {
+  return station.link.tnc == nullptr || (station.link.tnc->modem_control() & 1) != 0;
+}
+
+// GPS sentences that reach the TNC port directly. Answers true when the line was one.
+bool sensor_line_on_tnc_port(core::Station& station) {
+  const std::string& line = station.reception.packet.line;
+  if (station.settings.nmea_on_tnc_port && starts_with(line, "$") && core::mid(line, 7, 1) == ",") {
+    sensors::gps_line_from_tnc_port(station, line);
+    return true;
+  }
+  if (starts_with(line, "$GPVTG")) {
+    station.lists.packet_label = "LN2:";
+    // The GPS on the TNC port is the own receiver.
+    sensors::vtg_sentence(station, line, 0, core::fit(station.lists.p_list[0], 10));
+    return true;
+  }
+  return false;
+}
+
+// The information field as the decoders read it: after the separator, up to the line's length.
+std::string information_field(const CurrentPacket& p) {
+  return core::mid(p.line, p.separator + 1, p.line_length - p.separator);
+}
+
+// Callsign, marker, LATEST entry, path and heard count of the sending station. A kill from a station
+// that is not listed adds nothing; the packet still goes on to the dispatch.
+void station_bookkeeping(core::Station& station) {
+  CurrentPacket& p = station.reception.packet;
+  core::StationLists& l = station.lists;
+  p.callsign = core::fit(p.source, kObjectNameWidth);
+  p.callsign_field = p.callsign + " ";
+
+  const int marker_at = p.separator + kMarkerOffset;
+  p.marker = core::mid(p.line, marker_at, 1);
+  if (p.marker == "_") {
+    // A killed object is handled as the "-" report it stands for.
+    p.marker = "-";
+    p.line[at(marker_at - 1)] = '-';
+    p.information = core::mid(p.line, p.separator + 1);
+  }
+
+  const int found = core::find_in_latest(l, p.callsign_field);
+  if (found < 0 && p.marker == "-") return;
+  if (found < 0) core::add_to_latest(station, p.callsign_field);
+  const int i = l.latest_index;
+  // The own entry (index 0) never takes a path or a count from a received packet.
+  if (i < 1 || i > core::kLatestLast) return;
+  l.paths[at(i)] = core::fit(core::left(p.line, p.separator), core::path_record::kWidth);
+  core::count_heard(l, i);
+}
+
+// An object report is made to look like a report of its own station: the object name takes the
+// place of the sender's callsign, and the sender's tag goes to columns 76-80 of its record.
+void object_rewrite(core::Station& station) {
+  CurrentPacket& p = station.reception.packet;
+  const std::string name_field = core::fit(core::left(p.information, kObjectNameWidth), kObjectNameWidth) + " ";
+  std::string line = name_field;
+  line += core::mid(p.line, p.source_end + 1, p.separator - p.source_end);
+  const int separator = static_cast<int>(line.size());
+  line += core::mid(p.information, kMarkerOffset);
+  line.append(kObjectPadding, ' ');
+  core::set_field(line, separator + kOwnerTagOffset, pos::kOwnerTag.width, "<" + core::right(p.source, 3) + ">");
+
+  p.line = std::move(line);
+  p.separator = separator;
+  p.line_length = static_cast<int>(core::trim_right(p.line).size());
+  p.callsign_field = name_field;
+  p.callsign = core::left(name_field, kObjectNameWidth);
+  p.information = information_field(p);
+}
+
+void run_position_decoders(core::Station& station) {
+  const CurrentPacket& p = station.reception.packet;
+  if (is_one_of(p.data_type, "[@")) decode_grid_position(station);
+  if (is_one_of(p.data_type, "@z")) decode_timed_position(station);
+  if (is_one_of(p.data_type, "*-/#")) decode_timed_position(station);
+  // The "!" is looked for in the information field, so a "!" in a digipeater call never counts.
+  const int b = core::instr(p.line, "!", std::max(kPlainSearchStart, p.separator + 1));
+  if (b > 0 && core::mid(p.line, b + kPlainTableOffset, 1) == "/" && core::mid(p.line, b + kPlainDotOffset, 1) == ".") {
+    decode_plain_position(station);
+  }
+}
+
+// A status or beacon text: stored in the station's LATEST record, logged in ALL when it is new.
+void beacon_text(core::Station& station) {
+  CurrentPacket& p = station.reception.packet;
+  core::StationLists& l = station.lists;
+  const int i = l.latest_index;
+  // A kill from an unlisted station has no entry; the own entry never takes a received text.
+  if (i < 1 || i > core::kLatestLast) return;
+  std::string& record = l.latest[at(i)];
+  const std::string stored = core::trim_right(record);
+
+  const int n = p.line_length - p.separator;
+  l.duplicate_beacon = core::right(p.information, n) == core::right(stored, n);
+  const bool id_packet = p.destination_prefix == "ID";
+  if (!id_packet || core::right(stored, static_cast<int>(bcn::kNewText.size())) == bcn::kNewText ||
+      l.duplicate_beacon) {
+    l.packet_label = "BCN:";
+    // The record stays under the sending station's callsign, also for an object's text.
+    record = core::fit(core::fit(p.source, kObjectNameWidth) + " " + station.time.ddhhmm + " " + p.information,
+                       bcn::kWidth);
+    if (!l.duplicate_beacon && (!station.settings.other_packets || station.ui.grid_square_mode)) {
+      append_to_all(station, record);
+      new_entry_announcement(station);
+      l.packet_label = "New:";
+      if (!station.settings.quiet) station.platform.speaker->tone(1200, 3);
+    }
+  }
+  if (!id_packet || !l.duplicate_beacon) {
+    core::list_row_update(station, record, core::RowKind::beacon, station.ui.first_shown_index);
+  }
+}
+
+// No position came out of the packet: a query, a ping, or text.
+void query_or_text(core::Station& station) {
+  const std::string& information = station.reception.packet.information;
+  if (core::to_upper(core::left(information, 6)) == "?LOXE?") {
+    tnc::reschedule_for_query(station, 1);
+    return;
+  }
+  if (starts_with(information, "?WX?")) {
+    station.run.position_due = station.now() + station.clock().random() * kWeatherQuerySpreadSeconds;
+    return;
+  }
+  if (starts_with(information, "Ping! ")) return;
+  beacon_text(station);
+}
+
+// Bookkeeping for an accepted packet, then the part that owns its kind.
+void bookkeeping_and_dispatch(core::Station& station) {
+  Reception& r = station.reception;
+  CurrentPacket& p = r.packet;
+  core::StationLists& l = station.lists;
+  station_bookkeeping(station);
+
+  if (p.marker == ":") {
+    l.packet_label = "Msg:";
+    handle_message(station);
+    return;
+  }
+  if (p.marker == "*" || p.marker == "-") object_rewrite(station);
+
+  p.data_type = core::mid(p.line, p.separator + 1, 1);
+  if (p.data_type != "$") {
+    sensors::bare_gga_repair(station);
+    p.data_type = core::mid(p.line, p.separator + 1, 1);
+  }
+  if (p.data_type == "$") {
+    l.packet_label = core::mid(p.line, p.separator + 4, 3) + ":";
+    sensors::nmea_in_packet(station);
+    frame_view_newest_row(station, 14);
+    return;
+  }
+
+  l.packet_label = "LOX:";
+  p.information = information_field(p);
+  l.duplicate_beacon = false;
+  r.pending_position_record.clear();
+  run_position_decoders(station);
+  if (!core::trim_right(r.pending_position_record).empty()) {
+    frame_view_newest_row(station, 14);
+    return;
+  }
+  query_or_text(station);
+}
+
+// The traffic of a headless station, one line per packet: the time, then the label over the packet
+// as the bottom row shows them.
+void log_traffic(core::Station& station, std::string_view line) {
+  const std::string label = core::left(station.lists.packet_label, kColumns - kLabelColumn);
+  std::string row(at(kPacketColumn - 1), ' ');
+  row += core::left(line, kColumns - kPacketColumn);
+  if (row.size() < label.size()) row.resize(label.size(), ' ');
+  row.replace(0, label.size(), label);
+  station.platform.traffic_log(station.clock().time_text() + " " + core::trim_right(row));
+}
+
+bool has_text(std::string_view buffer) {
+  return std::any_of(buffer.begin(), buffer.end(), [](char c) { return static_cast<unsigned char>(c) >= 32; });
+}
+
+// Drops a TNC prompt glued to the front of a line.
+void drop_prompt(std::string& line) {
+  for (const std::string_view prompt : kTncPrompts) {
+    if (starts_with(line, prompt)) {
+      line.erase(0, prompt.size());
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+void show_on_bottom_row(core::Station& station, std::string_view text, int column) {
+  if (station.ui.current_screen == "VIEW" || station.ui.hooked || station.view.borders_mode) return;
+  if (column < 1 || column >= kColumns) return;
+  const std::string_view shown = text.substr(0, at(kColumns - column));
+  if (column == 1) {
+    ui::print_at(station, kBottomRow, 1, shown);
+    return;
+  }
+  // Clearing the row and writing the text from its column, in one pass over the row.
+  std::string row(at(column - 1), ' ');
+  row += shown;
+  row.resize(at(kColumns), ' ');
+  ui::print_at(station, kBottomRow, 1, row);
+  station.display().locate(kBottomRow, column + static_cast<int>(shown.size()));
+}
+
+void handle_monitor_line(core::Station& station, std::string line) {
+  core::StationLists& l = station.lists;
+  CurrentPacket& p = station.reception.packet;
+  l.packet_label = "Hrd:";
+  // A line feed inside a line is a broken line end; as a blank it cannot break the screen rows the
+  // packet's text is shown on later.
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  if (station.ui.current_screen == "VIEW") view_screen_line(station, line);
+  drop_prompt(line);
+
+  // Any length beyond the longest line counts alike, so a huge line cannot overflow the number.
+  const int length = static_cast<int>(std::min<std::size_t>(line.size(), 1U << 30));
+  const bool shown = length >= kShortestShownLine;
+  // The traffic log shows the line as it came, before any object rewrite.
+  const std::string logged = station.platform.traffic_log && shown ? line : std::string();
+
+  p.line = std::move(line);
+  p.line_length = length;
+  p.accept = 0;
+  p.marker.clear();
+  p.data_type.clear();
+
+  if (length > kLongestMonitorLine) {
+    l.packet_label = "Long";
+  } else {
+    if (shown && port_on_tnc_side(station)) show_on_bottom_row(station, p.line, kPacketColumn);
+    if (!sensor_line_on_tnc_port(station)) {
+      header_classification(station);
+      if (p.accept != 0) bookkeeping_and_dispatch(station);
+    }
+  }
+
+  if (!shown) return;
+  show_on_bottom_row(station, l.packet_label, kLabelColumn);
+  if (station.platform.traffic_log) log_traffic(station, logged);
+}
+
+void packet_intake(core::Station& station) {
+  if (!tnc::tnc_attached(station)) return;
+  std::string last;
+  // Lines the reader has already taken from the port but not handed out count as waiting too; a
+  // line feed left over from the last line end does not, it belongs to the next line.
+  while (station.link.tnc != nullptr &&
+         (station.link.tnc->waiting() > 0 || has_text(station.link.receive_buffer))) {
+    std::string line = tnc::tnc_read_line(station);
+    // A stray line end read as a line of its own does not hide the line before it.
+    if (!line.empty()) last = line;
+    handle_monitor_line(station, std::move(line));
+  }
+
+  drop_prompt(last);
+  if (!starts_with(last, kConnectionReport)) return;
+  // Someone has connected to the TNC: three rising chirps, then the operator talks to them.
+  for (int i = 0; i < 3; ++i) {
+    for (const double hz : {200.0, 700.0, 1500.0}) station.platform.speaker->tone(hz, 3);
+  }
+  tnc::tnc_terminal(station, last);
+}
+
+}  // namespace loxe::reception

@@ -1,0 +1,30 @@
+#pragma once
+// The working fields of the packet being handled: the intake fills them from the monitor line, the
+// decoders and the message handling read them. Positions are 1-based, as in the line itself.
+
+#include <string>
+
+namespace loxe::reception {
+
+struct CurrentPacket {
+  // The monitor line (cmd:/pms: prefix already dropped). An object report is rewritten so that the
+  // object looks like its own station; the rewritten line carries blank padding after its text.
+  std::string line;
+  // The length of the line; after an object rewrite, up to its last non-blank character (the owner
+  // tag), so that the padding never counts as text.
+  int line_length = 0;
+  int source_end = 0;            // just before the chosen ">" (the last ">" of an AEA header)
+  std::string source;            // the first characters of the line up to the first ">"; a trailing "*" dropped
+  int separator = 0;             // position of the first ":" at or after character 7 (0: none)
+  std::string destination_prefix;  // the 2 characters after the chosen ">"
+  std::string callsign;          // source cut or padded to 9 characters (an object: its name)
+  std::string callsign_field;    // callsign + one blank (10 characters)
+  std::string marker;            // the 10th character after the separator
+  std::string data_type;         // the first character of the information field
+  // Everything after the separator (the whole line when it has none). A position report whose
+  // station still reads "NEW" leaves its comment here instead, to become the station's beacon text.
+  std::string information;
+  int accept = 0;                // 0 = reject
+};
+
+}  // namespace loxe::reception

@@ -1,0 +1,8 @@
+// Placeholder until the direction-finding subsystem is built.
+#include "sensors/direction_finding.hpp"
+
+namespace loxe::sensors {
+
+void beam_heading_own(core::Station&) {}
+
+}  // namespace loxe::sensors

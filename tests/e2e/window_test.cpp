@@ -1,0 +1,366 @@
+// The window on a virtual X server: keys typed with xdotool arrive as the PC's key codes, F12 saves
+// the operator's screenshots, a close from the window manager types "Q" (or ends a scripted run), and
+// the program runs with its window and writes both shot files. Skipped where Xvfb or xdotool is
+// missing.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/display.hpp"
+#include "platform/posix/poll_waiter.hpp"
+#include "platform/sdl/sdl_window.hpp"
+#include "support/fake_platform.hpp"
+
+// Last, as its macros (True, False, None, Bool...) would get in the way of the headers above.
+#include <X11/Xlib.h>
+
+extern char** environ;
+
+namespace loxe {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool have_command(const std::string& name) {
+  return std::system(("command -v '" + name + "' > /dev/null 2>&1").c_str()) == 0;
+}
+
+// Runs a shell command; answers its standard output.
+std::string output_of(const std::string& command) {
+  std::string out;
+  if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+pid_t spawn_shell(const std::string& command) {
+  pid_t pid = -1;
+  const char* argv[] = {"sh", "-c", command.c_str(), nullptr};
+  if (::posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) return -1;
+  return pid;
+}
+
+// Sends what a window manager sends when the operator clicks the close button.
+bool send_close(unsigned long window) {
+  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW);
+  if (x11 == nullptr) return false;
+  const auto open_display = reinterpret_cast<decltype(&XOpenDisplay)>(::dlsym(x11, "XOpenDisplay"));
+  const auto intern_atom = reinterpret_cast<decltype(&XInternAtom)>(::dlsym(x11, "XInternAtom"));
+  const auto send_event = reinterpret_cast<decltype(&XSendEvent)>(::dlsym(x11, "XSendEvent"));
+  const auto flush = reinterpret_cast<decltype(&XFlush)>(::dlsym(x11, "XFlush"));
+  const auto close_display = reinterpret_cast<decltype(&XCloseDisplay)>(::dlsym(x11, "XCloseDisplay"));
+  bool sent = false;
+  if (open_display && intern_atom && send_event && flush && close_display) {
+    if (::Display* display = open_display(nullptr)) {
+      XEvent event{};
+      event.xclient.type = ClientMessage;
+      event.xclient.window = window;
+      event.xclient.message_type = intern_atom(display, "WM_PROTOCOLS", False);
+      event.xclient.format = 32;
+      event.xclient.data.l[0] = static_cast<long>(intern_atom(display, "WM_DELETE_WINDOW", False));
+      event.xclient.data.l[1] = CurrentTime;
+      sent = send_event(display, window, False, NoEventMask, &event) != 0;
+      flush(display);
+      close_display(display);
+    }
+  }
+  ::dlclose(x11);
+  return sent;
+}
+
+// The program's window, found by its owner's process id (waits up to ten seconds for it to map).
+std::optional<unsigned long> find_window(pid_t pid) {
+  std::istringstream ids(output_of("timeout 10 xdotool search --sync --onlyvisible --pid " + std::to_string(pid) +
+                                   " --name '^LOXE$' 2> /dev/null"));
+  unsigned long id = 0;
+  if (ids >> id) return id;
+  return std::nullopt;
+}
+
+// Waits, a little at a time and for a bounded while, until the condition holds.
+template <typename Condition>
+bool eventually(Condition condition) {
+  for (int i = 0; i < 400; ++i) {
+    if (condition()) return true;
+    ::usleep(25'000);
+  }
+  return condition();
+}
+
+std::string shown(const std::string& key) {
+  std::ostringstream out;
+  for (const char c : key) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x21 && u < 0x7F) {
+      out << c;
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "<%02X>", u);
+      out << hex;
+    }
+  }
+  return out.str();
+}
+
+std::string extended(int scan_code) { return std::string(1, '\0') + static_cast<char>(scan_code); }
+
+// One virtual X server for the whole test process, started when a test first needs it and stopped
+// when the process ends: the window backend keeps its connection to the server for the process's
+// life, so the server must not go before it.
+class VirtualXServer {
+ public:
+  static VirtualXServer& instance() {
+    static VirtualXServer server;
+    return server;
+  }
+  // ":N", or empty when the server did not start.
+  const std::string& display() const { return display_; }
+
+  ~VirtualXServer() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+
+ private:
+  VirtualXServer() {
+    // Xvfb picks a free display and writes its number to the pipe once it is ready.
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    pid_ = spawn_shell("exec Xvfb -displayfd " + std::to_string(ready[1]) +
+                       " -nolisten tcp -screen 0 1024x768x24 > /dev/null 2>&1");
+    ::close(ready[1]);
+    pollfd wait_for{ready[0], POLLIN, 0};
+    std::string number;
+    if (pid_ > 0 && ::poll(&wait_for, 1, 20'000) == 1) {
+      char buffer[32] = {};
+      const ssize_t n = ::read(ready[0], buffer, sizeof buffer - 1);
+      if (n > 0) number.assign(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(ready[0]);
+    while (!number.empty() && (number.back() == '\n' || number.back() == ' ')) number.pop_back();
+    if (!number.empty()) display_ = ":" + number;
+  }
+
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!have_command("Xvfb") || !have_command("xdotool")) {
+      GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/bootstrap installs them)";
+    }
+    const std::string& display = VirtualXServer::instance().display();
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    if (const char* old = std::getenv("DISPLAY")) old_display_ = old;
+    ::setenv("DISPLAY", display.c_str(), 1);
+  }
+
+  void TearDown() override {
+    if (old_display_) {
+      ::setenv("DISPLAY", old_display_->c_str(), 1);
+    } else {
+      ::unsetenv("DISPLAY");
+    }
+  }
+
+  // The window of this process, opened and showing a page.
+  std::unique_ptr<platform::SdlWindow> open_window(platform::Display& page, unsigned long& id) {
+    std::string reason;
+    auto window = platform::SdlWindow::open(reason);
+    EXPECT_NE(window, nullptr) << reason;
+    if (!window) return window;
+    page.print("LOXE");
+    window->present(page);
+    const auto found = find_window(::getpid());
+    EXPECT_TRUE(found.has_value());
+    id = found.value_or(0);
+    return window;
+  }
+
+  // Up to `count` keys, pumping the window meanwhile; gives up after `looks` empty looks.
+  static std::vector<std::string> read_keys(platform::SdlWindow& window, std::size_t count, int looks = 500) {
+    platform::PollWaiter waiter;
+    waiter.set_pump([&window](double seconds) { return window.pump(seconds); });
+    std::vector<std::string> keys;
+    for (int tries = 0; keys.size() < count && tries < looks; ++tries) {
+      std::string key = window.read_key();
+      if (key.empty()) {
+        waiter.idle(0.02);
+      } else {
+        keys.push_back(key);
+      }
+    }
+    return keys;
+  }
+
+  std::optional<std::string> old_display_;
+  platform::ErrorChannel errors_;
+};
+
+struct TypedKey {
+  const char* typed;  // as xdotool names it
+  std::string code;   // what the program reads
+};
+
+TEST_F(WindowTest, TypedKeysArriveAsPcKeyCodes) {
+  const std::vector<TypedKey> keys = {
+      {"a", "a"},
+      {"shift+a", "A"},
+      {"space", " "},
+      {"degree", "\xf8"},  // typed text outside ASCII, back in code page 437
+      {"1", "1"},
+      {"shift+1", "!"},
+      {"ctrl+b", "\x02"},
+      {"ctrl+z", "\x1a"},
+      {"Return", "\r"},
+      {"Escape", "\x1b"},
+      {"Tab", "\t"},
+      {"BackSpace", "\b"},
+      {"F1", extended(0x3B)},
+      {"F12", ""},  // the screenshot key never reaches the program
+      {"F10", extended(0x44)},
+      {"shift+F3", extended(0x56)},
+      {"Home", extended(0x47)},
+      {"Up", extended(0x48)},
+      {"Prior", extended(0x49)},
+      {"Left", extended(0x4B)},
+      {"Right", extended(0x4D)},
+      {"End", extended(0x4F)},
+      {"Down", extended(0x50)},
+      {"Next", extended(0x51)},
+      {"Insert", extended(0x52)},
+      {"Delete", extended(0x53)},
+      {"ctrl+Prior", extended(0x84)},
+      {"ctrl+Next", extended(0x76)},
+      {"alt+g", extended(0x22)},
+      {"alt+s", extended(0x1F)},
+      {"alt+x", extended(0x2D)},
+      {"shift+Up", "8"},
+      {"shift+Down", "2"},
+      {"shift+Left", "4"},
+      {"shift+Right", "6"},
+  };
+  platform::Display page(errors_);
+  unsigned long id = 0;
+  auto window = open_window(page, id);
+  ASSERT_TRUE(window && id != 0);
+  int screenshots = 0;
+  window->set_screenshot_writer([&screenshots] { ++screenshots; });
+
+  std::string command = "xdotool windowfocus --sync " + std::to_string(id) + " key";
+  std::vector<std::string> expected;
+  for (const TypedKey& k : keys) {
+    command += std::string(" ") + k.typed;
+    if (!k.code.empty()) expected.push_back(k.code);
+  }
+  // Typed while the window reads: xdotool lends keys that the keyboard map lacks (the degree sign)
+  // only for the moment it types them.
+  const pid_t typist = spawn_shell(command);
+  ASSERT_GT(typist, 0);
+  std::vector<std::string> got = read_keys(*window, expected.size());
+  int status = -1;
+  ::waitpid(typist, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  for (std::string& extra : read_keys(*window, 1, 10)) got.push_back(extra);  // nothing more may come
+  std::vector<std::string> got_shown, expected_shown;
+  for (const auto& k : got) got_shown.push_back(shown(k));
+  for (const auto& k : expected) expected_shown.push_back(shown(k));
+  EXPECT_EQ(got_shown, expected_shown);
+  EXPECT_EQ(screenshots, 1);
+}
+
+TEST_F(WindowTest, ClosingTheWindowTypesQ) {
+  platform::Display page(errors_);
+  unsigned long id = 0;
+  auto window = open_window(page, id);
+  ASSERT_TRUE(window && id != 0);
+  ASSERT_TRUE(send_close(id));
+  EXPECT_EQ(read_keys(*window, 1), std::vector<std::string>{"Q"});
+}
+
+class WindowProgramTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    fs::create_directories(dir_.path() / "station");
+    fs::copy(fs::path(LOXE_SOURCE_DIR) / "data" / "station", dir_.path() / "station",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+
+  std::string command(const std::string& keys, const std::string& extra) const {
+    dir_.write("k.keys", keys);
+    return "cd '" + dir_.path().string() + "' && exec '" + LOXE_BINARY + "' --dir station --com1 none --keys k.keys " +
+           extra + " > out.txt 2>&1";
+  }
+
+  testing::TempDir dir_;
+};
+
+TEST_F(WindowProgramTest, ScriptedRunShowsTheWindowAndWritesBothShots) {
+  const int raw = std::system(command("wait 10\nshot s\nexit\n", "--virtual-clock '2026-12-23 10:00:00'").c_str());
+  const std::string output = dir_.read("out.txt");
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 0) << output;
+  EXPECT_EQ(output.find("cannot open the window"), std::string::npos) << output;
+  EXPECT_TRUE(fs::exists(dir_.path() / "s.txt"));
+
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_NE(png_image_begin_read_from_file(&image, (dir_.path() / "s.png").c_str()), 0);
+  EXPECT_EQ(image.width, 640u);
+  EXPECT_EQ(image.height, 350u);
+  EXPECT_NE(image.format & PNG_FORMAT_FLAG_COLORMAP, 0u);
+  png_image_free(&image);
+}
+
+TEST_F(WindowProgramTest, F12SavesNumberedScreenshotsAndACloseEndsAScriptedRun) {
+  const pid_t program = spawn_shell(command("wait 600\nshot late\n", ""));
+  ASSERT_GT(program, 0);
+  const auto id = find_window(program);
+  if (!id) {
+    ::kill(program, SIGTERM);
+    ::waitpid(program, nullptr, 0);
+    FAIL() << "no window: " << dir_.read("out.txt");
+  }
+  const fs::path station = dir_.path() / "station";
+  ASSERT_EQ(std::system(("xdotool windowfocus --sync " + std::to_string(*id) + " key F12").c_str()), 0);
+  EXPECT_TRUE(eventually([&] { return fs::exists(station / "SCREEN01.PNG"); }));
+  ASSERT_EQ(std::system(("xdotool key --window " + std::to_string(*id) + " F12").c_str()), 0);
+  EXPECT_TRUE(eventually([&] { return fs::exists(station / "SCREEN02.PNG"); }));
+
+  ASSERT_TRUE(send_close(*id));
+  int status = -1;
+  const bool ended = eventually([&] { return ::waitpid(program, &status, WNOHANG) == program; });
+  if (!ended) {
+    ::kill(program, SIGKILL);
+    ::waitpid(program, nullptr, 0);
+  }
+  ASSERT_TRUE(ended) << "the program went on after its window was closed";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << dir_.read("out.txt");
+  EXPECT_FALSE(fs::exists(dir_.path() / "late.txt"));
+}
+
+}  // namespace
+}  // namespace loxe

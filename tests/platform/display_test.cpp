@@ -1,0 +1,434 @@
+// The graphics page: circles and ellipses by their extreme points, arcs by the quarters they cover,
+// flood fill against its border colour, drawing strings by the pen and the pixels they touch,
+// clipping of far-off coordinates, text glyphs from the console fonts, Tint, and the PNG form.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "platform/console_font.hpp"
+#include "platform/display.hpp"
+#include "support/fake_platform.hpp"
+
+namespace loxe {
+namespace {
+
+using platform::Display;
+using platform::DisplayMode;
+
+constexpr double kPi = std::numbers::pi;
+
+struct Page {
+  platform::ErrorChannel errors;
+  Display display{errors};
+};
+
+// Every pixel of the rectangle (inclusive) that has `colour`.
+int count_colour(const Display& d, int x1, int y1, int x2, int y2, int colour) {
+  int n = 0;
+  for (int y = y1; y <= y2; ++y) {
+    for (int x = x1; x <= x2; ++x) n += d.pixel(x, y) == colour ? 1 : 0;
+  }
+  return n;
+}
+
+struct CircleCase {
+  const char* what;
+  DisplayMode mode;
+  double radius;
+  double aspect;  // < 0: none given
+  int rx;         // expected extreme offsets
+  int ry;
+};
+
+TEST(DisplayCircle, ExtremePointsFollowTheAspect) {
+  const std::vector<CircleCase> cases = {
+      {"looks round at 350 lines: 40 x 0.7292", DisplayMode::ega_640x350x16, 40, -1, 40, 29},
+      {"looks round at 200 lines: 40 x 0.4167", DisplayMode::cga_640x200x16, 40, -1, 40, 17},
+      {"aspect below 1 shrinks the vertical radius", DisplayMode::ega_640x350x16, 20, 0.5, 20, 10},
+      {"aspect above 1 shrinks the horizontal radius", DisplayMode::ega_640x350x16, 20, 2, 10, 20},
+      {"aspect 1 is a true circle", DisplayMode::cga_640x200x16, 12, 1, 12, 12},
+  };
+  for (const CircleCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Page page;
+    Display& d = page.display;
+    ASSERT_TRUE(d.set_mode(c.mode));
+    const int cx = 100, cy = 80;
+    d.circle(cx, cy, c.radius, 4, c.aspect);
+    EXPECT_EQ(d.pixel(cx + c.rx, cy), 4);
+    EXPECT_EQ(d.pixel(cx - c.rx, cy), 4);
+    EXPECT_EQ(d.pixel(cx, cy - c.ry), 4);
+    EXPECT_EQ(d.pixel(cx, cy + c.ry), 4);
+    EXPECT_EQ(d.pixel(cx + c.rx + 1, cy), 0);
+    EXPECT_EQ(d.pixel(cx - c.rx - 1, cy), 0);
+    EXPECT_EQ(d.pixel(cx, cy - c.ry - 1), 0);
+    EXPECT_EQ(d.pixel(cx, cy + c.ry + 1), 0);
+    EXPECT_EQ(d.pixel(cx, cy), 0);
+    // Nothing outside the bounding box.
+    EXPECT_EQ(count_colour(d, cx - c.rx, cy - c.ry, cx + c.rx, cy + c.ry, 4),
+              count_colour(d, 0, 0, 639, d.height() - 1, 4));
+    EXPECT_EQ(d.pen_x(), cx);
+    EXPECT_EQ(d.pen_y(), cy);
+  }
+}
+
+struct ArcCase {
+  const char* what;
+  double start, end;
+  bool right, top, left, bottom;  // which extreme points the arc reaches
+};
+
+TEST(DisplayArc, RunsCounterClockwiseFromStartToEnd) {
+  const std::vector<ArcCase> cases = {
+      {"first quadrant", 0, kPi / 2, true, true, false, false},
+      {"second quadrant", kPi / 2, kPi, false, true, true, false},
+      {"start above end runs through 0: lower half", 3.1, 0, true, false, true, true},
+      {"wrapping past 0 from 5.5 to 1", 5.5, 1, true, false, false, false},
+      {"a whole turn", 0, 2 * kPi, true, true, true, true},
+  };
+  for (const ArcCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Page page;
+    Display& d = page.display;
+    const int cx = 200, cy = 150, r = 30, ry = 22;  // 30 x 0.7292 rounds to 22
+    d.arc(cx, cy, r, c.start, c.end, 10);
+    EXPECT_EQ(d.pixel(cx + r, cy) == 10, c.right);
+    EXPECT_EQ(d.pixel(cx, cy - ry) == 10, c.top);
+    EXPECT_EQ(d.pixel(cx - r, cy) == 10, c.left);
+    EXPECT_EQ(d.pixel(cx, cy + ry) == 10, c.bottom);
+    EXPECT_EQ(d.pen_x(), cx);
+    EXPECT_EQ(d.pen_y(), cy);
+  }
+}
+
+TEST(DisplayArc, QuarterStaysInItsQuadrant) {
+  Page page;
+  Display& d = page.display;
+  d.arc(300, 100, 40, 0, kPi / 2, 9);
+  const int all = count_colour(d, 0, 0, 639, 349, 9);
+  EXPECT_GT(all, 40);
+  EXPECT_EQ(count_colour(d, 300, 100 - 29, 340, 100, 9), all);
+}
+
+TEST(DisplayFill, FillsAnEnclosedBoxCompletelyAndStopsAtItsColour) {
+  Page page;
+  Display& d = page.display;
+  d.rectangle(10, 10, 30, 20, 4);
+  d.line(12, 15, 25, 15, 2);  // another colour inside is painted over
+  d.flood_fill(15, 12, 4);
+  EXPECT_EQ(count_colour(d, 11, 11, 29, 19, 4), 19 * 9);
+  EXPECT_EQ(d.pixel(9, 15), 0);
+  EXPECT_EQ(d.pixel(31, 15), 0);
+  EXPECT_EQ(d.pixel(20, 21), 0);
+  EXPECT_EQ(d.pen_x(), 15);
+  EXPECT_EQ(d.pen_y(), 12);
+}
+
+TEST(DisplayFill, DoesNotLeakThroughAClosedOutline) {
+  // A circle's outline runs diagonally in places; the fill must not slip through those corners.
+  Page page;
+  Display& d = page.display;
+  d.circle(320, 175, 60, 13);
+  d.flood_fill(320, 175, 13);
+  EXPECT_EQ(d.pixel(320, 175), 13);
+  EXPECT_EQ(d.pixel(320 + 40, 175 - 20), 13);
+  EXPECT_EQ(d.pixel(0, 0), 0);
+  EXPECT_EQ(d.pixel(320 + 45, 175 - 40), 0);  // outside, near the steepest diagonal
+  EXPECT_EQ(d.pixel(639, 349), 0);
+}
+
+TEST(DisplayFill, OtherColoursDoNotStopItAndBadStartsPaintNothing) {
+  Page page;
+  Display& d = page.display;
+  d.rectangle(10, 10, 30, 20, 2);
+  d.flood_fill(15, 15, 4);  // the border is not colour 4: the whole page fills, border and all
+  EXPECT_EQ(count_colour(d, 0, 0, 639, 349, 4), 640 * 350);
+
+  Page other;
+  other.display.flood_fill(700, 10, 4);
+  other.display.flood_fill(-1, 10, 4);
+  EXPECT_EQ(count_colour(other.display, 0, 0, 639, 349, 4), 0);
+  other.display.point(50, 50, 4);
+  other.display.flood_fill(50, 50, 4);  // starting on the fill colour
+  EXPECT_EQ(count_colour(other.display, 0, 0, 639, 349, 4), 1);
+}
+
+TEST(DisplayFill, EndsInTheTwoColourMode) {
+  // There every colour but 0 is stored as 15, so the fill must look for what it really paints.
+  Page page;
+  Display& d = page.display;
+  ASSERT_TRUE(d.set_mode(DisplayMode::cga_640x200x2));
+  d.rectangle(10, 10, 30, 20, 4);
+  d.flood_fill(15, 15, 4);
+  EXPECT_EQ(count_colour(d, 10, 10, 30, 20, 15), 21 * 11);
+  EXPECT_EQ(d.pixel(40, 40), 0);
+}
+
+TEST(DisplayDraw, GlyphZeroOutlineLeavesThePenAtItsStart) {
+  Page page;
+  Display& d = page.display;
+  d.filled_rectangle(30, 30, 70, 70, 14);
+  d.point(50, 50, 14);
+  d.draw("c0bm-4,-3er5fd5gl5hu5");
+  EXPECT_EQ(d.pen_x(), 46);
+  EXPECT_EQ(d.pen_y(), 47);
+  EXPECT_EQ(d.draw_colour(), 0);
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{
+           {47, 46}, {52, 46}, {53, 47}, {53, 52}, {52, 53}, {47, 53}, {46, 52}, {46, 47}, {46, 50}, {50, 46}}) {
+    EXPECT_EQ(d.pixel(x, y), 0) << x << "," << y;
+  }
+  EXPECT_EQ(d.pixel(50, 50), 14);  // inside the outline
+  EXPECT_EQ(d.pixel(48, 48), 14);  // on the blind move's path
+  EXPECT_EQ(count_colour(d, 30, 30, 70, 70, 0), 24);
+}
+
+struct DrawCase {
+  const char* what;
+  const char* commands;
+  int pen_x, pen_y;                       // from (100, 100)
+  std::vector<std::pair<int, int>> drawn;  // pixels that must be set
+  int pixels;                             // how many pixels are set in all
+};
+
+TEST(DisplayDraw, CommandsMoveThePenAndDrawWhatTheySay) {
+  const std::vector<DrawCase> cases = {
+      {"right by a count", "r3", 103, 100, {{100, 100}, {103, 100}}, 4},
+      {"a missing count is 1", "u", 100, 99, {{100, 99}}, 2},
+      {"diagonals: n pixels on each axis", "e2f", 103, 99, {{102, 98}, {103, 99}}, 4},
+      {"g and h", "g2h", 97, 101, {{98, 102}, {97, 101}}, 4},
+      {"d and l", "d2l3", 97, 102, {{100, 102}, {97, 102}}, 6},
+      {"b moves without drawing", "bu", 100, 99, {}, 0},
+      {"b works on m", "bm-4,+4", 96, 104, {}, 0},
+      {"m with a sign is relative", "m+3,-4", 103, 96, {{103, 96}, {100, 100}}, 5},
+      {"m without a sign is absolute", "m20,30", 20, 30, {{20, 30}}, 81},
+      {"n draws and comes back", "nr5d2", 100, 102, {{105, 100}, {100, 102}}, 8},
+      {"capitals and blanks are fine", "R 2 ; D1", 102, 101, {{102, 101}}, 4},
+      {"an unknown command is skipped", "zr2", 102, 100, {{102, 100}}, 3},
+      {"a broken m is skipped", "m+3r1", 101, 100, {{101, 100}}, 2},
+  };
+  for (const DrawCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Page page;
+    Display& d = page.display;
+    d.set_draw_colour(12);
+    d.pen(100, 100);
+    d.draw(c.commands);
+    EXPECT_EQ(d.pen_x(), c.pen_x);
+    EXPECT_EQ(d.pen_y(), c.pen_y);
+    for (const auto& [x, y] : c.drawn) EXPECT_EQ(d.pixel(x, y), 12) << x << "," << y;
+    EXPECT_EQ(count_colour(d, 0, 0, 639, 349, 12), c.pixels);
+  }
+}
+
+TEST(DisplayDraw, ColourCommandLastsBeyondTheString) {
+  Page page;
+  Display& d = page.display;
+  d.pen(10, 10);
+  d.draw("c9r2");
+  d.draw("d2");
+  EXPECT_EQ(d.pixel(11, 10), 9);
+  EXPECT_EQ(d.pixel(12, 12), 9);
+  EXPECT_EQ(d.draw_colour(), 9);
+}
+
+TEST(DisplayPrimitives, PenAndPointSetThePen) {
+  Page page;
+  Display& d = page.display;
+  d.set_text_colour(15, 1);
+  d.filled_rectangle(0, 0, 20, 20, 7);
+  d.pen(5, 6);
+  EXPECT_EQ(d.pixel(5, 6), 1);  // the background colour
+  EXPECT_EQ(d.pen_x(), 5);
+  EXPECT_EQ(d.pen_y(), 6);
+  d.point(7, 8, 3);
+  EXPECT_EQ(d.pixel(7, 8), 3);
+  EXPECT_EQ(d.draw_colour(), 3);
+  EXPECT_EQ(d.pen_x(), 7);
+  d.rectangle(30, 40, 50, 60, 2);
+  EXPECT_EQ(d.pen_x(), 50);
+  EXPECT_EQ(d.pen_y(), 60);
+}
+
+TEST(DisplayClipping, FarOffCoordinatesDrawOnlyTheOnPagePart) {
+  Page page;
+  Display& d = page.display;
+  d.line(-30000, -30000, 30000, 30000, 5);
+  EXPECT_EQ(d.pixel(0, 0), 5);
+  EXPECT_EQ(d.pixel(200, 200), 5);
+  EXPECT_EQ(d.pixel(349, 349), 5);
+  EXPECT_EQ(count_colour(d, 0, 0, 639, 349, 5), 350);
+  EXPECT_EQ(d.pen_x(), 30000);
+  EXPECT_EQ(d.pen_y(), 30000);
+
+  d.line(INT_MIN, 10, INT_MAX, 10, 6);
+  EXPECT_EQ(count_colour(d, 0, 10, 639, 10, 6), 640);
+  d.line(30000, 5, 40000, 300, 6);  // wholly off the page
+  d.line(-5, 400, 700, 400, 6);
+  EXPECT_EQ(count_colour(d, 0, 0, 639, 349, 6), 640);
+
+  // A circle centred far away whose edge crosses the page.
+  d.circle(30000, 175, 29700, 7, 1);
+  EXPECT_EQ(d.pixel(300, 175), 7);
+  EXPECT_EQ(d.pixel(299, 175), 0);
+}
+
+TEST(DisplayClipping, DashPatternKeepsItsPhaseWhereTheLineEnters) {
+  Page page;
+  Display& d = page.display;
+  // Four on, four off. Sixteen steps lie left of the page, so column 0 starts a fresh "on" run.
+  d.line(-16, 10, 100, 10, 3, 0xF0F0);
+  for (int x = 0; x < 16; ++x) EXPECT_EQ(d.pixel(x, 10) == 3, (x % 8) < 4) << x;
+  d.line(-2, 20, 100, 20, 3, 0xF0F0);  // two steps off the page: column 0 is the third "on" pixel
+  EXPECT_EQ(d.pixel(0, 20), 3);
+  EXPECT_EQ(d.pixel(1, 20), 3);
+  EXPECT_EQ(d.pixel(2, 20), 0);
+}
+
+struct GlyphCase {
+  const char* what;
+  DisplayMode mode;
+};
+
+TEST(DisplayText, GlyphsComeFromTheConsoleFontInTheTextColours) {
+  for (const GlyphCase& c : {GlyphCase{"8x14 face", DisplayMode::ega_640x350x16}, GlyphCase{"8x8 face", DisplayMode::cga_640x200x16}}) {
+    SCOPED_TRACE(c.what);
+    Page page;
+    Display& d = page.display;
+    ASSERT_TRUE(d.set_mode(c.mode));
+    const int h = d.row_height();
+    d.set_text_colour(14, 1);
+    d.locate(3, 5);
+    d.print(std::string("A") + '\xdb' + '\xdc' + '\xf8' + ' ');
+    const int top = 2 * h;
+    const auto cell_left = [](int column) { return (column - 1) * 8; };
+
+    // 'A': only the two colours, placed bit 7 leftmost, with its cross-bar and a clear top row.
+    const std::uint8_t* a = (h == 14 ? platform::kConsoleFont8x14.data() : platform::kConsoleFont8x8.data()) + 'A' * h;
+    int widest_row = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < 8; ++x) {
+        const int expected = ((a[y] >> (7 - x)) & 1) != 0 ? 14 : 1;
+        EXPECT_EQ(d.pixel(cell_left(5) + x, top + y), expected) << x << "," << y;
+      }
+      widest_row = std::max(widest_row, count_colour(d, cell_left(5), top + y, cell_left(5) + 7, top + y, 14));
+    }
+    EXPECT_GE(widest_row, 6);
+    EXPECT_GT(count_colour(d, cell_left(5), top, cell_left(5) + 7, top + h - 1, 14), 15);
+
+    // 219 full block: the whole cell in the text colour.
+    EXPECT_EQ(count_colour(d, cell_left(6), top, cell_left(6) + 7, top + h - 1, 14), 8 * h);
+    // 220 lower half block: the upper half background, the lower half text colour.
+    EXPECT_EQ(count_colour(d, cell_left(7), top, cell_left(7) + 7, top + h / 2 - 1, 1), 8 * (h / 2));
+    EXPECT_EQ(count_colour(d, cell_left(7), top + h / 2, cell_left(7) + 7, top + h - 1, 14), 8 * (h / 2));
+    // 248 degree sign: a small ring high in the cell, nothing in its lower half.
+    EXPECT_GT(count_colour(d, cell_left(8), top, cell_left(8) + 7, top + h / 2 - 1, 14), 3);
+    EXPECT_EQ(count_colour(d, cell_left(8), top + h / 2, cell_left(8) + 7, top + h - 1, 14), 0);
+    // A blank is all background.
+    EXPECT_EQ(count_colour(d, cell_left(9), top, cell_left(9) + 7, top + h - 1, 1), 8 * h);
+    EXPECT_EQ(d.char_at(3, 6), '\xdb');
+  }
+}
+
+struct PngImage {
+  int width = 0, height = 0, colour_type = -1;
+  std::vector<png_color> palette;
+  std::vector<std::vector<std::uint8_t>> rows;  // one palette index per byte
+};
+
+bool read_png(const std::string& path, PngImage& image) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+    return false;
+  }
+  png_init_io(png, file);
+  png_read_info(png, info);
+  image.width = static_cast<int>(png_get_image_width(png, info));
+  image.height = static_cast<int>(png_get_image_height(png, info));
+  image.colour_type = png_get_color_type(png, info);
+  png_colorp colours = nullptr;
+  int count = 0;
+  if (png_get_PLTE(png, info, &colours, &count) != 0) image.palette.assign(colours, colours + count);
+  png_set_packing(png);  // one byte per index
+  png_read_update_info(png, info);
+  image.rows.assign(static_cast<std::size_t>(image.height), std::vector<std::uint8_t>(png_get_rowbytes(png, info)));
+  for (auto& row : image.rows) png_read_row(png, row.data(), nullptr);
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(file);
+  return true;
+}
+
+TEST(DisplayPng, WritesThePageInTheStandardPalette) {
+  testing::TempDir dir;
+  Page page;
+  Display& d = page.display;
+  d.point(0, 0, 4);
+  d.point(639, 349, 14);
+  d.filled_rectangle(100, 100, 101, 101, 6);
+  const std::string path = (dir.path() / "page.png").string();
+  ASSERT_TRUE(d.write_png(path));
+
+  PngImage image;
+  ASSERT_TRUE(read_png(path, image));
+  EXPECT_EQ(image.width, 640);
+  EXPECT_EQ(image.height, 350);
+  EXPECT_EQ(image.colour_type, PNG_COLOR_TYPE_PALETTE);
+  ASSERT_EQ(image.palette.size(), 16u);
+  const std::vector<std::pair<int, std::uint32_t>> colours = {
+      {0, 0x000000}, {1, 0x0000AA}, {6, 0xAA5500}, {7, 0xAAAAAA}, {8, 0x555555}, {14, 0xFFFF55}, {15, 0xFFFFFF}};
+  for (const auto& [index, rgb] : colours) {
+    const png_color& c = image.palette[static_cast<std::size_t>(index)];
+    EXPECT_EQ(static_cast<std::uint32_t>(c.red << 16 | c.green << 8 | c.blue), rgb) << index;
+  }
+  EXPECT_EQ(image.rows[0][0], 4);
+  EXPECT_EQ(image.rows[0][1], 0);
+  EXPECT_EQ(image.rows[349][639], 14);
+  EXPECT_EQ(image.rows[101][100], 6);
+  EXPECT_EQ(image.rows[101][101], 6);
+  EXPECT_EQ(image.rows[101][102], 0);
+
+  ASSERT_TRUE(d.set_mode(DisplayMode::cga_640x200x16));
+  ASSERT_TRUE(d.write_png(path));
+  ASSERT_TRUE(read_png(path, image));
+  EXPECT_EQ(image.height, 200);
+
+  EXPECT_FALSE(d.write_png((dir.path() / "no-such-directory" / "page.png").string()));
+}
+
+TEST(DisplayTint, ColourZeroShowsInTheBackgroundColour) {
+  testing::TempDir dir;
+  Page page;
+  Display& d = page.display;
+  d.point(10, 10, 4);
+  d.set_text_colour(8, 15);
+  const auto before = d.generation();
+  d.set_tint(true);
+  EXPECT_NE(d.generation(), before);  // a window must redraw
+  EXPECT_EQ(d.shown_colour(0), 15);
+  EXPECT_EQ(d.shown_colour(4), 4);
+  EXPECT_EQ(d.pixel(0, 0), 0);  // the page itself is unchanged
+  const std::string path = (dir.path() / "tint.png").string();
+  ASSERT_TRUE(d.write_png(path));
+  PngImage image;
+  ASSERT_TRUE(read_png(path, image));
+  EXPECT_EQ(image.rows[0][0], 15);
+  EXPECT_EQ(image.rows[10][10], 4);
+
+  d.set_tint(false);
+  d.set_text_colour(15, 0);
+  EXPECT_EQ(d.shown_colour(0), 0);
+}
+
+}  // namespace
+}  // namespace loxe

@@ -1,0 +1,612 @@
+#!/usr/bin/env python3
+"""mapmaker: map files and map-list entries for LOXE, made from public geodata.
+
+The shorelines, lakes, rivers and borders come from the GSHHG data through GMT ("gmt coast"), the
+outlines of states and countries (for names at their centres) from GMT's DCW data, cities from the
+time-zone table of tzdata, and towns and counties from the census gazetteer of weather-util-data.
+All are Debian packages (gmt, gmt-gshhg-low, gmt-gshhg-high, gmt-dcw, tzdata, weather-util-data).
+
+A map file is text:
+  line 1-3  origin latitude, origin longitude (west positive), scale (map units per degree)
+  line 4-7  one number each, not used by the station
+  line 8    a title
+  then      vector records "X, Y" (X grows eastward, Y southward, both within 16 bits); a record
+            "0, 0, c" lifts the pen and starts a polyline of feature code c; "0, -1, 0" starts the
+            label section: "text, latitude, longitude, largest range" (text at most 12 characters).
+
+Two commands:
+  mapmaker.py plan PLANFILE OUTDIR    every map of a plan, and OUTDIR/MAPLIST.lox listing them
+  mapmaker.py map NAME LAT LON RANGE [key=value ...] [--out DIR]
+                                      one map file; prints its map-list line
+
+Latitudes are north positive and longitudes WEST positive, as in the map list. See the plan file
+beside this script for the keys (res, detail, layers, labels, area).
+"""
+
+import argparse
+import gzip
+import math
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+COORDINATE_LIMIT = 32000  # map coordinates stay inside signed 16 bits with room to spare
+LABEL_WIDTH = 12
+UNITS_PER_DEGREE = 60  # map-range units in a degree of latitude
+# How far a map's data reaches beyond its listed square: the screen shows 1.4 ranges to either
+# side and 1.05 ranges up and down at the largest view the map is chosen for.
+REACH_ACROSS = 1.45
+REACH_UP_DOWN = 1.1
+
+# Feature codes (colours) of the layers. Water is 3 and 11, boundaries 6 (the Borders switch).
+CODE_COAST = 11
+CODE_LAKE = 3
+CODE_RIVER = 3
+CODE_NATION = 14
+CODE_STATE = 6
+CODE_ROAD = 12
+
+PLACES = "/usr/share/weather-util/places.gz"
+ZONES = "/usr/share/zoneinfo/zone1970.tab"
+DCW_STATES = "/usr/share/gmt-dcw/dcw-states.txt"
+DCW_COUNTRIES = "/usr/share/gmt-dcw/dcw-countries.txt"
+
+SHORT_NAMES = {
+    "District of Columbia": "DC",
+    "Massachusetts": "Mass.",
+    "New Hampshire": "N Hampshire",
+    "North Carolina": "N Carolina",
+    "South Carolina": "S Carolina",
+    "North Dakota": "N Dakota",
+    "South Dakota": "S Dakota",
+    "West Virginia": "W Virginia",
+    "Newfoundland and Labrador": "Newfoundland",
+    "British Columbia": "Br Columbia",
+    "Northwest Territories": "NW Terr",
+    "Prince Edward Island": "PEI",
+    "United States": "USA",
+    "United Kingdom": "UK",
+    "Russian Federation": "Russia",
+}
+
+
+def fail(message):
+    sys.exit("mapmaker: " + message)
+
+
+# ---------------------------------------------------------------------------------------------
+# Geometry of one map
+
+
+class Frame:
+    """Where a map sits: its origin (the centre of its square), its scale and its data box."""
+
+    def __init__(self, lat, lon_west, rng):
+        self.lat = lat
+        self.lon_west = lon_west
+        self.range = rng
+        self.cos = max(math.cos(math.radians(lat)), 0.05)
+        self.half_h = min(REACH_UP_DOWN * rng / UNITS_PER_DEGREE, 90.0)
+        self.half_w = min(REACH_ACROSS * rng / UNITS_PER_DEGREE / self.cos, 180.0)
+        self.scale = COORDINATE_LIMIT / max(self.half_w, self.half_h)
+        self.south = max(lat - self.half_h, -90.0)
+        self.north = min(lat + self.half_h, 90.0)
+
+    def gmt_region(self):
+        east0 = -self.lon_west
+        return "-R%.6f/%.6f/%.6f/%.6f" % (east0 - self.half_w, east0 + self.half_w, self.south, self.north)
+
+    def local(self, lon_east, lat):
+        """Degrees east and north of the origin, the longitude difference taken the short way."""
+        dx = (lon_east + self.lon_west + 180.0) % 360.0 - 180.0
+        return dx, lat - self.lat
+
+    def inside(self, dx, dy):
+        return abs(dx) <= self.half_w and self.south <= dy + self.lat <= self.north
+
+    def record(self, dx, dy):
+        x = int(round(dx * self.scale))
+        y = int(round(-dy * self.scale))
+        if x == 0:  # X = 0 would be read as a pen-up record
+            x = 1 if dx >= 0 else -1
+        return x, y
+
+
+def clip_segment(a, b, box):
+    """Liang-Barsky: the part of segment a-b inside box (x0, y0, x1, y1), or None."""
+    (x1, y1), (x2, y2) = a, b
+    t0, t1 = 0.0, 1.0
+    dx, dy = x2 - x1, y2 - y1
+    for p, q in ((-dx, x1 - box[0]), (dx, box[2] - x1), (-dy, y1 - box[1]), (dy, box[3] - y1)):
+        if p == 0:
+            if q < 0:
+                return None
+            continue
+        t = q / p
+        if p < 0:
+            if t > t1:
+                return None
+            t0 = max(t0, t)
+        else:
+            if t < t0:
+                return None
+            t1 = min(t1, t)
+    return (x1 + t0 * dx, y1 + t0 * dy), (x1 + t1 * dx, y1 + t1 * dy)
+
+
+def clip_polyline(points, box):
+    """Pieces of a polyline inside the box."""
+    pieces, current = [], []
+    for a, b in zip(points, points[1:]):
+        part = clip_segment(a, b, box)
+        if part is None:
+            if len(current) > 1:
+                pieces.append(current)
+            current = []
+            continue
+        start, end = part
+        if not current or current[-1] != start:
+            if len(current) > 1:
+                pieces.append(current)
+            current = [start]
+        current.append(end)
+        if end != b:  # left the box
+            pieces.append(current)
+            current = []
+    if len(current) > 1:
+        pieces.append(current)
+    return pieces
+
+
+def simplify(points, tolerance, cos_lat):
+    """Douglas-Peucker in a local metric (longitude shrunk by the cosine), iterative."""
+    if len(points) < 3 or tolerance <= 0:
+        return points
+    keep = [False] * len(points)
+    keep[0] = keep[-1] = True
+    stack = [(0, len(points) - 1)]
+    while stack:
+        first, last = stack.pop()
+        ax, ay = points[first][0] * cos_lat, points[first][1]
+        bx, by = points[last][0] * cos_lat, points[last][1]
+        vx, vy = bx - ax, by - ay
+        length = math.hypot(vx, vy)
+        worst, worst_at = -1.0, -1
+        for i in range(first + 1, last):
+            px, py = points[i][0] * cos_lat - ax, points[i][1] - ay
+            if length == 0:
+                d = math.hypot(px, py)
+            else:
+                d = abs(px * vy - py * vx) / length
+            if d > worst:
+                worst, worst_at = d, i
+        if worst > tolerance:
+            keep[worst_at] = True
+            stack.append((first, worst_at))
+            stack.append((worst_at, last))
+    return [p for p, k in zip(points, keep) if k]
+
+
+# ---------------------------------------------------------------------------------------------
+# Data sources
+
+
+_gmt_dir = []
+
+
+def gmt_directory():
+    if not _gmt_dir:
+        _gmt_dir.append(tempfile.TemporaryDirectory(prefix="mapmaker-"))
+    return _gmt_dir[0].name
+
+
+def gmt_lines(args):
+    """Multisegment text from gmt coast: a list of polylines of (lon_east, lat)."""
+    try:
+        # GMT keeps a history file in its working directory; give it one of its own.
+        out = subprocess.run(["gmt", "coast"] + args + ["-M"], check=True, capture_output=True, text=True,
+                             cwd=gmt_directory()).stdout
+    except FileNotFoundError:
+        fail("gmt is not installed (Debian packages gmt, gmt-gshhg-low, gmt-gshhg-high, gmt-dcw)")
+    except subprocess.CalledProcessError as e:
+        fail("gmt coast %s failed: %s" % (" ".join(args), e.stderr.strip()))
+    lines, current, headers = [], [], []
+    header = ""
+    for row in out.splitlines():
+        if row.startswith(">"):
+            if len(current) > 1:
+                lines.append(current)
+                headers.append(header)
+            current = []
+            header = row
+            continue
+        parts = row.split()
+        if len(parts) >= 2:
+            current.append((float(parts[0]), float(parts[1])))
+    if len(current) > 1:
+        lines.append(current)
+        headers.append(header)
+    return lines, headers
+
+
+def join_pieces(lines):
+    """GMT cuts polylines at its bin edges; pieces that continue one another are joined again."""
+    joined = []
+    for line in lines:
+        if joined and joined[-1][-1] == line[0]:
+            joined[-1].extend(line[1:])
+        else:
+            joined.append(list(line))
+    return joined
+
+
+def layer_lines(frame, res, layer, area):
+    region = frame.gmt_region()
+    base = [region, "-D" + res] + (["-A%s" % area] if area else [])
+    if layer == "coast":
+        return [(CODE_COAST, l) for l in gmt_lines(base + ["-W1/"])[0]] + \
+               [(CODE_COAST, l) for l in gmt_lines(base + ["-W3/"])[0]]
+    if layer == "lakes":
+        return [(CODE_LAKE, l) for l in gmt_lines(base + ["-W2/"])[0]]
+    if layer.startswith("rivers"):
+        levels = layer[len("rivers"):].lstrip("=") or "1"
+        out = []
+        for level in levels.split("+"):
+            out += [(CODE_RIVER, l) for l in gmt_lines([region, "-D" + res, "-I" + level])[0]]
+        return out
+    if layer == "nations":
+        return [(CODE_NATION, l) for l in gmt_lines([region, "-D" + res, "-N1"])[0]]
+    if layer == "states":
+        return [(CODE_STATE, l) for l in gmt_lines([region, "-D" + res, "-N2"])[0]]
+    if layer.startswith("extra:"):
+        # extra:CODE:FILE - polylines of your own (roads, tracks) as lon lat text, ">" between them.
+        _, code, path = layer.split(":", 2)
+        return [(int(code), l) for l in read_multisegment(path)]
+    fail("unknown layer " + layer)
+
+
+def read_multisegment(path):
+    lines, current = [], []
+    with open(path) as f:
+        for row in f:
+            row = row.strip()
+            if not row or row.startswith("#") or row.startswith(">"):
+                if len(current) > 1:
+                    lines.append(current)
+                current = []
+                continue
+            parts = re.split(r"[\s,]+", row)
+            current.append((float(parts[0]), float(parts[1])))
+    if len(current) > 1:
+        lines.append(current)
+    return lines
+
+
+def polygon_centre(points):
+    """Area centroid and area (square degrees) of a closed ring of (lon, lat)."""
+    a = cx = cy = 0.0
+    for (x1, y1), (x2, y2) in zip(points, points[1:] + points[:1]):
+        cross = x1 * y2 - x2 * y1
+        a += cross
+        cx += (x1 + x2) * cross
+        cy += (y1 + y2) * cross
+    if abs(a) < 1e-12:
+        return points[0], 0.0
+    return (cx / (3 * a), cy / (3 * a)), abs(a) / 2
+
+
+def outline_names(codes):
+    """Names of DCW outlines with the centre of the largest piece and the whole area:
+    (name, lon_east, lat, area in square degrees)."""
+    lines, headers = gmt_lines(["-E" + ",".join(codes)])
+    largest, total = {}, {}
+    for line, header in zip(lines, headers):
+        m = re.match(r">\s*(.*?)\s*(\(.*\))?\s*Segment", header)
+        name = m.group(1) if m else header[1:].strip()
+        (lon, lat), area = polygon_centre(line)
+        total[name] = total.get(name, 0.0) + area
+        if name not in largest or area > largest[name][2]:
+            largest[name] = (lon, lat, area)
+    return [(n, v[0], v[1], total[n]) for n, v in largest.items()]
+
+
+def short_name(name):
+    name = SHORT_NAMES.get(name, name)
+    return name[:LABEL_WIDTH]
+
+
+def zone_cities():
+    cities = []
+    with open(ZONES) as f:
+        for row in f:
+            if row.startswith("#"):
+                continue
+            parts = row.rstrip("\n").split("\t")
+            if len(parts) < 3:
+                continue
+            m = re.match(r"([+-])(\d{2})(\d{2})(\d{2})?([+-])(\d{3})(\d{2})(\d{2})?$", parts[1])
+            if not m:
+                continue
+            lat = int(m.group(2)) + int(m.group(3)) / 60 + int(m.group(4) or 0) / 3600
+            lon = int(m.group(6)) + int(m.group(7)) / 60 + int(m.group(8) or 0) / 3600
+            lat = lat if m.group(1) == "+" else -lat
+            lon = lon if m.group(5) == "+" else -lon
+            city = parts[2].split("/")[-1].replace("_", " ")
+            cities.append((city, lon, lat))
+    return cities
+
+
+PLACE_CLASSES = [(" city", 1.0), (" town", 0.5), (" borough", 0.5), (" village", 0.25), (" CDP", 0.25)]
+
+
+def census_places():
+    """Towns (name, lon_east, lat, weight) and counties (name, lon_east, lat) of the gazetteer."""
+    towns, counties = [], []
+    with gzip.open(PLACES, "rt") as f:
+        key, centroid = None, None
+        for row in f:
+            row = row.strip()
+            if row.startswith("["):
+                key, centroid = row[1:-1], None
+            elif row.startswith("centroid") and key:
+                lat_r, lon_r = re.findall(r"-?\d+\.\d+", row)[:2]
+                centroid = (math.degrees(float(lon_r)), math.degrees(float(lat_r)))
+            elif row.startswith("description") and key and centroid:
+                text = row.split("=", 1)[1].strip()
+                name = text.rsplit(",", 1)[0]
+                digits = key[4:] if key.startswith("fips") else ""
+                if len(digits) == 5 and name.endswith(" County"):
+                    counties.append((name[: -len(" County")], centroid[0], centroid[1]))
+                elif len(digits) == 7:
+                    for suffix, weight in PLACE_CLASSES:
+                        if name.endswith(suffix):
+                            towns.append((name[: -len(suffix)], centroid[0], centroid[1], weight))
+                            break
+    return towns, counties
+
+
+_cache = {}
+
+
+def cached(key, make):
+    if key not in _cache:
+        _cache[key] = make()
+    return _cache[key]
+
+
+def thin(candidates, frame):
+    """Keeps labels that do not crowd one another: two labels clash when, at the smaller of their
+    largest ranges (where both show), their texts would overlap on the screen. Candidates come in
+    order of importance: (text, lon_east, lat, range, tiers); one that clashes is tried again at
+    half its range (it then shows only when zoomed in further), up to `tiers` times, else left
+    out."""
+    if not candidates:
+        return []
+    # Kept labels go into cells as large as the widest clash can reach, so that only the
+    # neighbouring cells need looking at.
+    largest = max(c[3] for c in candidates)
+    cell_w = 8 * (LABEL_WIDTH + 2) * largest / (10000.0 * 1.3714286 * frame.cos)
+    cell_h = 21 * largest / 10000.0
+    cells = {}
+    kept = []
+    for text, lon, lat, rng, tiers in candidates:
+        dx, dy = frame.local(lon, lat)
+        if not frame.inside(dx, dy) or rng <= 0:
+            continue
+        cx, cy = int(math.floor(dx / cell_w)), int(math.floor(dy / cell_h))
+        near = [k for i in (-1, 0, 1) for j in (-1, 0, 1) for k in cells.get((cx + i, cy + j), ())]
+        for tier in range(tiers):
+            r = rng / (2 ** tier)
+            if not any(clash(text, dx, dy, r, k, frame) for k in near):
+                label = (text, dx, dy, r, lon, lat)
+                kept.append(label)
+                cells.setdefault((cx, cy), []).append(label)
+                break
+    return [(t, lon, lat, r) for t, _, _, r, lon, lat in kept]
+
+
+def clash(text, dx, dy, rng, other, frame):
+    k_text, k_dx, k_dy, k_rng = other[:4]
+    pixels_per_degree = 10000.0 / min(rng, k_rng)
+    across = abs(dx - k_dx) * pixels_per_degree * 1.3714286 * frame.cos
+    up_down = abs(dy - k_dy) * pixels_per_degree
+    return across < 8 * (max(len(text), len(k_text)) + 2) and up_down < 21
+
+
+def labels_for(frame, kinds):
+    """The labels of a map: every kind's candidates in the order of the kinds (and, within a kind,
+    the most important first), thinned together so that no two crowd one another."""
+    candidates = []
+    for kind in kinds:
+        name, _, value = kind.partition(":")
+        rng = float(value or frame.range)
+        if name == "states":
+            codes = cached("state-codes", lambda: ["%s.%s" % tuple(l.split()[:2]) for l in open(DCW_STATES)
+                                                   if l[:1].isalpha() and l.split()[0] in ("US", "CA", "MX")])
+            states = sorted(cached("states", lambda: outline_names(codes)), key=lambda s: -s[3])
+            candidates += [(short_name(n), lon, lat, rng, 3) for n, lon, lat, _ in states]
+        elif name == "countries":
+            codes = cached("country-codes", lambda: [l.split()[1] for l in open(DCW_COUNTRIES) if l[:1].isalpha()])
+            countries = sorted(cached("countries", lambda: outline_names(codes)), key=lambda s: -s[3])
+            # Large countries show at the given range, smaller ones when zoomed in further.
+            candidates += [(short_name(n), lon, lat, rng if a > 100 else rng / 2 if a > 10 else rng / 4, 2)
+                           for n, lon, lat, a in countries]
+        elif name == "zones":
+            candidates += [(c[:LABEL_WIDTH], lon, lat, rng, 2) for c, lon, lat in cached("zones", zone_cities)]
+        elif name == "places":
+            towns, _ = cached("places", census_places)
+            # Cities show up to the range, towns to half of it, villages to a quarter.
+            candidates += [(t[0][:LABEL_WIDTH], t[1], t[2], rng * t[3], 1) for t in sorted(towns, key=lambda t: (-t[3], t[0]))]
+        elif name == "counties":
+            _, counties = cached("places", census_places)
+            candidates += [(c[0].upper()[:LABEL_WIDTH], c[1], c[2], rng, 2) for c in sorted(counties)]
+        else:
+            fail("unknown label kind " + name)
+    return thin(candidates, frame)
+
+
+# ---------------------------------------------------------------------------------------------
+# Writing
+
+
+def number(v):
+    text = ("%.6f" % v).rstrip("0").rstrip(".")
+    return text if text not in ("", "-0") else "0"
+
+
+def make_map(name, lat, lon_west, rng, options, out_dir):
+    frame = Frame(lat, lon_west, rng)
+    res = options.get("res", "l")
+    detail = float(options.get("detail", rng / 4))
+    tolerance = detail / 10000.0  # one pixel at the detail range
+    layers = [l for l in options.get("layers", "coast,lakes,nations,states").split(",") if l]
+    kinds = [k for k in options.get("labels", "").split(",") if k]
+    area = options.get("area")
+    box = (-frame.half_w, frame.south - frame.lat, frame.half_w, frame.north - frame.lat)
+
+    records = []
+    for layer in layers:
+        for code, line in join_layer(layer_lines(frame, res, layer, area)):
+            local = [frame.local(lon, la) for lon, la in line]
+            # A line that jumps across the short way round (the far side of the globe) is split.
+            for piece in split_jumps(local, frame):
+                for clipped in clip_polyline(piece, box):
+                    points = simplify(clipped, tolerance, frame.cos)
+                    xy = []
+                    for dx, dy in points:
+                        r = frame.record(dx, dy)
+                        if not xy or xy[-1] != r:
+                            xy.append(r)
+                    if len(xy) > 1:
+                        records.append((code, xy))
+
+    labels = labels_for(frame, kinds)
+    title = options.get("title", name)
+    path = os.path.join(out_dir, name)
+    points = 0
+    with open(path, "w", newline="\r\n") as f:
+        f.write("%s, origin latitude (map Y = 0)\n" % number(frame.lat))
+        f.write("%s, origin longitude (map X = 0), west positive\n" % number(frame.lon_west))
+        f.write("%s, map units per degree\n" % number(frame.scale))
+        f.write("%s, covered range\n" % number(rng))
+        f.write("%s, detail range\n" % number(detail))
+        f.write("0, not used\n0, not used\n")
+        f.write("%s: made by mapmaker from GSHHG, DCW, tzdata and census data\n" % title)
+        for code, xy in records:
+            f.write("0, 0, %d\n" % code)
+            for x, y in xy:
+                f.write("%d, %d\n" % (x, y))
+            points += len(xy) + 1
+        f.write("0, -1, 0 labels\n")
+        for text, lon, la, r in labels:
+            west = (-lon + 180.0) % 360.0 - 180.0
+            f.write("%s, %s, %s, %s\n" % (text.replace(",", " "), number(la), number(west), number(r)))
+    size = os.path.getsize(path)
+    print("%-12s %6d records %3d labels %8d bytes  scale %s" % (name, points, len(labels), size, number(frame.scale)),
+          file=sys.stderr)
+    return "%s, %s, %s, %s" % (name, number(lat), number(lon_west), number(rng))
+
+
+def join_layer(coded):
+    by_code = {}
+    order = []
+    for code, line in coded:
+        if code not in by_code:
+            by_code[code] = []
+            order.append(code)
+        by_code[code].append(line)
+    return [(code, line) for code in order for line in join_pieces(by_code[code])]
+
+
+def split_jumps(points, frame):
+    pieces, current = [], []
+    for p in points:
+        if current and abs(p[0] - current[-1][0]) > 180:
+            pieces.append(current)
+            current = []
+        current.append(p)
+    pieces.append(current)
+    return [p for p in pieces if len(p) > 1]
+
+
+def parse_options(tokens):
+    options = {}
+    for t in tokens:
+        key, sep, value = t.partition("=")
+        if not sep:
+            fail("expected key=value, got " + t)
+        options[key] = value
+    return options
+
+
+def run_plan(plan_path, out_dir):
+    maps_dir = os.path.join(out_dir, "MAPS")
+    os.makedirs(maps_dir, exist_ok=True)
+    default = None
+    header = []
+    entries = []
+    made = set()
+    with open(plan_path) as f:
+        for number_, row in enumerate(f, 1):
+            text, _, comment = row.partition("#")
+            fields = text.split()
+            if not fields:
+                continue
+            if fields[0] == "default":
+                default = [float(v) for v in fields[1:4]]
+                continue
+            if fields[0] == "note":
+                header.append(text.split(None, 1)[1].rstrip() if len(fields) > 1 else "")
+                continue
+            if len(fields) < 4:
+                fail("%s:%d: name, latitude, longitude and range expected" % (plan_path, number_))
+            name = fields[0].upper()
+            if len(name) > LABEL_WIDTH:
+                fail("%s:%d: a map name has at most 12 characters" % (plan_path, number_))
+            lat, lon, rng = (float(v) for v in fields[1:4])
+            options = parse_options(fields[4:])
+            if name not in made and (options or not os.path.exists(os.path.join(maps_dir, name))):
+                make_map(name, lat, lon, rng, options, maps_dir)
+                made.add(name)
+            entries.append("%s, %s, %s, %s, %s" % (name, number(lat), number(lon), number(rng), comment.strip()))
+    if default is None:
+        fail(plan_path + ": no default line")
+    if len(entries) > 137:
+        fail("a map list keeps at most 137 entries without a warning at start-up")
+    with open(os.path.join(out_dir, "MAPLIST.lox"), "w", newline="\r\n") as f:
+        f.write("%s, default latitude (degrees north)\n" % number(default[0]))
+        f.write("%s, default longitude (degrees, west positive)\n" % number(default[1]))
+        f.write("%s, default range\n" % number(default[2]))
+        f.write("0, not used\n")
+        for line in header:
+            f.write(line + "\n")
+        f.write("* BEGIN *\n")
+        for e in entries:
+            f.write(e.rstrip(", ") + "\n")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    sub = parser.add_subparsers(dest="command", required=True)
+    p = sub.add_parser("plan", help="make every map of a plan and the map list")
+    p.add_argument("plan")
+    p.add_argument("out")
+    m = sub.add_parser("map", help="make one map file")
+    m.add_argument("name")
+    m.add_argument("lat", type=float)
+    m.add_argument("lon", type=float, help="degrees, west positive")
+    m.add_argument("range", type=float)
+    m.add_argument("options", nargs="*", help="key=value: res, detail, layers, labels, area, title")
+    m.add_argument("--out", default=".")
+    args = parser.parse_args()
+    if args.command == "plan":
+        run_plan(args.plan, args.out)
+    else:
+        os.makedirs(args.out, exist_ok=True)
+        print(make_map(args.name.upper(), args.lat, args.lon, args.range, parse_options(args.options), args.out))
+
+
+if __name__ == "__main__":
+    main()
