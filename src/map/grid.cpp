@@ -49,6 +49,12 @@ std::string position_field(double value, int degree_digits, char positive, char 
     degrees = std::fabs(whole + 1);
     hemisphere = negative;
   }
+  // Minutes that print as 60 (a whole southern or eastern degree, or a value a hair below a whole
+  // degree) belong to the next degree: -39 reads 39 00 S, not 38 60 S.
+  if (core::val(core::compact_number(minutes)) >= kMinutesPerDegree) {
+    minutes = 0;
+    degrees += 1;
+  }
   std::string degree_text = core::compact_number(degrees);
   while (static_cast<int>(degree_text.size()) < degree_digits) degree_text.insert(0, "0");
   // A value no locator can give (far outside the globe) still keeps the record's columns.
