@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "core/basic_text.hpp"
 #include "core/station.hpp"
 #include "core/station_lists.hpp"
 #include "files/backup.hpp"

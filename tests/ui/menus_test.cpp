@@ -138,6 +138,11 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         ItemCase{"helps_on_screen_help", {"?", "o"},
                  [](core::Station& s) { EXPECT_EQ(core::left(s.display().text_row(1), 15), " ON SCREEN HELP"); }},
+        ItemCase{"helps_help_screen", {"?", "h"}, [](core::Station& s) { EXPECT_EQ(s.ui.current_screen, "HELP"); }},
+        ItemCase{"helps_info_screen", {"?", "i"}, [](core::Station& s) { EXPECT_EQ(s.ui.current_screen, "INFO"); }},
+        ItemCase{"helps_more_screen", {"?", "m"}, [](core::Station& s) { EXPECT_EQ(s.ui.current_screen, "MORE"); }},
+        ItemCase{"helps_digipeater_advice", {"?", "d"}, [](core::Station& s) { EXPECT_EQ(s.ui.current_screen, "VIA"); }},
+        ItemCase{"file_order_lists", {"F", "o"}, [](core::Station& s) { EXPECT_EQ(s.ui.current_screen, "LSL"); }},
         ItemCase{"map_borders", {"M", "b"}, [](core::Station& s) { EXPECT_TRUE(s.view.borders_mode); }},
         ItemCase{"operations_query", {"O", "q"}, [](core::Station& s) { EXPECT_EQ(s.run.query_countdown, 2); }},
         ItemCase{"file_zero_memory", {"F", "z"},
@@ -252,6 +257,12 @@ TEST_F(MenusTest, HfInitialisationTakesTheEchoAlias) {
   keys({"C", "H"});
   EXPECT_NE(tnc_written().find("MYA echo\r"), std::string::npos);
   EXPECT_EQ(station.settings.own_alias, "ECHO");
+}
+
+TEST_F(MenusTest, SetupInitialisesTheTnc) {
+  attach_tnc();
+  keys({"Alt-S", "i"});
+  EXPECT_NE(tnc_written().find("UN LOXE via RELAY\r"), std::string::npos);
 }
 
 TEST_F(MenusTest, SetupSaveWritesTheConfiguration) {
