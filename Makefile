@@ -10,7 +10,7 @@ bootstrap:
 
 build: bootstrap
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
+	@cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
 
 # Runs LOXE on a copy of the bundled station directory, so the repository's data stays as it is.
 run: build
@@ -27,7 +27,7 @@ PREFIX ?= /usr/local
 install:
 	@scripts/bootstrap
 	@cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
+	@cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
 	@cmake --install $(BUILD)
 
 clean:
