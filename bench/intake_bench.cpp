@@ -4,6 +4,8 @@
 // comes from one of many stations, so the lists fill and shift.
 #include <benchmark/benchmark.h>
 
+#include "bench_station.hpp"
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -24,11 +26,6 @@ namespace {
 
 using namespace loxe;
 
-class SilentSpeaker final : public platform::Speaker {
- public:
-  void tone(double, double) override {}
-  void bell() override {}
-};
 
 // A scratch station directory, so that track histories and logs written on the way land somewhere.
 struct ScratchDirectory {
@@ -45,23 +42,10 @@ struct ScratchDirectory {
 
 struct IntakeBench {
   ScratchDirectory scratch;
-  platform::Platform platform;
-  platform::VirtualClock clock{{2026, 12, 23, 10, 0, 0}};
-  platform::VirtualWaiter waiter{clock};
-  platform::Display display{platform.errors};
-  platform::ScriptedKeyboard keyboard{clock};
-  SilentSpeaker speaker;
-  platform::StationFiles files{scratch.path.string(), platform.errors};
-  std::unique_ptr<core::Station> station;
+  bench::BenchStation base{scratch.path.string()};
+  std::unique_ptr<core::Station>& station = base.station;
 
   IntakeBench() {
-    platform.clock = &clock;
-    platform.waiter = &waiter;
-    platform.display = &display;
-    platform.keyboard = &keyboard;
-    platform.speaker = &speaker;
-    platform.files = &files;
-    station = std::make_unique<core::Station>(platform);
     core::Station& s = *station;
     s.run.own_callsign = "N0CALL   ";
     s.time.ddhhmm = "231000";

@@ -6,34 +6,13 @@
 #include "core/basic_text.hpp"
 #include "core/station.hpp"
 #include "core/station_lists.hpp"
-#include "platform/fake/recording_speaker.hpp"
-#include "platform/key_script.hpp"
-#include "platform/platform.hpp"
-#include "platform/virtual/virtual_clock.hpp"
+#include "bench_station.hpp"
 
 namespace {
 
 using namespace loxe;
 
-// A station on an in-memory platform with a virtual clock; no files or ports are needed here.
-struct BenchStation {
-  platform::Platform platform;
-  platform::VirtualClock clock{{2026, 12, 23, 10, 0, 0}};
-  platform::VirtualWaiter waiter{clock};
-  platform::Display display{platform.errors};
-  platform::ScriptedKeyboard keyboard{clock};
-  platform::RecordingSpeaker speaker;
-  std::unique_ptr<core::Station> station;
-
-  BenchStation() {
-    platform.clock = &clock;
-    platform.waiter = &waiter;
-    platform.display = &display;
-    platform.keyboard = &keyboard;
-    platform.speaker = &speaker;
-    station = std::make_unique<core::Station>(platform);
-  }
-};
+using bench::BenchStation;
 
 std::string callsign(int n) { return core::fit("N" + std::to_string(n) + "ABC", 9) + " "; }
 

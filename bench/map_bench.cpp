@@ -4,6 +4,8 @@
 // and a map of 1500 points, each with and without 80 stations heard.
 #include <benchmark/benchmark.h>
 
+#include "bench_station.hpp"
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -24,25 +26,8 @@ using namespace loxe;
 
 constexpr double kDegreesPerRadian = 57.296;
 
-struct MapBench {
-  platform::Platform platform;
-  platform::VirtualClock clock{{2026, 12, 23, 10, 0, 0}};
-  platform::VirtualWaiter waiter{clock};
-  platform::Display display{platform.errors};
-  platform::ScriptedKeyboard keyboard{clock};
-  platform::RecordingSpeaker speaker;
-  platform::StationFiles files{LOXE_SOURCE_DIR "/data/station", platform.errors};
-  std::unique_ptr<core::Station> station;
-
-  MapBench() {
-    platform.clock = &clock;
-    platform.waiter = &waiter;
-    platform.display = &display;
-    platform.keyboard = &keyboard;
-    platform.speaker = &speaker;
-    platform.files = &files;
-    station = std::make_unique<core::Station>(platform);
-  }
+struct MapBench : bench::BenchStation {
+  MapBench() : BenchStation(LOXE_SOURCE_DIR "/data/station") {}
 
   // The slot holds the map, and the view is centred on the default area at `range`.
   void use(const map::MapSlot& slot, const std::string& name, double range) {

@@ -1,0 +1,38 @@
+#pragma once
+// A station for the benchmarks: the in-memory display, a virtual clock, a keyboard that never types,
+// a silent speaker and a station directory; no ports.
+
+#include <memory>
+#include <string>
+
+#include "core/station.hpp"
+#include "platform/headless/headless_devices.hpp"
+#include "platform/key_script.hpp"
+#include "platform/platform.hpp"
+#include "platform/posix/station_files.hpp"
+#include "platform/virtual/virtual_clock.hpp"
+
+namespace loxe::bench {
+
+struct BenchStation {
+  explicit BenchStation(const std::string& station_directory = ".") : files(station_directory, platform.errors) {
+    platform.clock = &clock;
+    platform.waiter = &waiter;
+    platform.display = &display;
+    platform.keyboard = &keyboard;
+    platform.speaker = &speaker;
+    platform.files = &files;
+    station = std::make_unique<core::Station>(platform);
+  }
+
+  platform::Platform platform;  // first: the backends hold references to its error channel
+  platform::VirtualClock clock{{2026, 12, 23, 10, 0, 0}};
+  platform::VirtualWaiter waiter{clock};
+  platform::Display display{platform.errors};
+  platform::ScriptedKeyboard keyboard{clock};
+  platform::SilentSpeaker speaker;
+  platform::StationFiles files;
+  std::unique_ptr<core::Station> station;
+};
+
+}  // namespace loxe::bench
