@@ -1,8 +1,6 @@
 // Operations of subsystems that are not built yet. Each does nothing, so that start-up and the main
 // loop around it already run in their final order; each moves to its own module when its subsystem
 // is built.
-#include "map/map_list.hpp"
-#include "map/plotting.hpp"
 #include "sensors/sensors.hpp"
 
 namespace loxe {
