@@ -141,6 +141,7 @@ bool Display::set_mode(DisplayMode mode) {
   mode_ = mode;
   height_ = mode == DisplayMode::ega_640x350x16 ? 350 : 200;
   pixels_.assign(static_cast<std::size_t>(kScreenWidth) * static_cast<std::size_t>(height_), 0);
+  forget_pending_cells();
   for (auto& row : shadow_) row.fill(' ');
   cursor_row_ = 1;
   cursor_column_ = 1;
@@ -150,6 +151,7 @@ bool Display::set_mode(DisplayMode mode) {
 
 void Display::clear() {
   std::fill(pixels_.begin(), pixels_.end(), static_cast<std::uint8_t>(background_));
+  forget_pending_cells();
   for (auto& row : shadow_) row.fill(' ');
   cursor_row_ = 1;
   cursor_column_ = 1;
@@ -207,27 +209,79 @@ std::string Display::text_row(int row) const {
 }
 
 void Display::put_glyph(int row, int column, char c) {
-  shadow_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)] = c;
-  const int h = row_height();
-  const std::uint8_t* glyph = (h == 14 ? kConsoleFont8x14.data() : kConsoleFont8x8.data()) +
-                              static_cast<std::size_t>(static_cast<unsigned char>(c)) * static_cast<std::size_t>(h);
-  const int top = (row - 1) * h;
-  const int left = (column - 1) * 8;
-  // A cell always lies wholly on the page, so its rows are written straight into the buffer: the
-  // bottom row and the list rows are rewritten for every packet heard.
-  // Eight pixels at a time: each glyph row's bits select bytes of the two colours.
-  const std::uint64_t on = 0x0101010101010101ULL * stored_value(foreground_);
-  const std::uint64_t off = 0x0101010101010101ULL * stored_value(background_);
-  for (int y = 0; y < h && top + y < height_; ++y) {
-    const std::uint64_t mask = kGlyphRowMasks[glyph[y]];
-    const std::uint64_t row_pixels = (on & mask) | (off & ~mask);
-    std::memcpy(pixels_.data() + static_cast<std::size_t>(top + y) * kScreenWidth + static_cast<std::size_t>(left),
-                &row_pixels, sizeof row_pixels);
-  }
+  const auto r = static_cast<std::size_t>(row - 1);
+  const auto col = static_cast<std::size_t>(column - 1);
+  shadow_[r][col] = c;
+  CellState& cell = cells_[r][col];
+  cell.on = stored_value(foreground_);
+  cell.off = stored_value(background_);
+  cell.overlay_rows = 0;
+  pending_cells_[r][col / 64] |= std::uint64_t{1} << (col % 64);
+  pending_rows_ |= std::uint32_t{1} << r;
   ++generation_;
 }
 
+void Display::draw_cell(std::size_t r, std::size_t col) const {
+  const int h = row_height();
+  const std::uint8_t* glyph = (h == 14 ? kConsoleFont8x14.data() : kConsoleFont8x8.data()) +
+                              static_cast<std::size_t>(static_cast<unsigned char>(shadow_[r][col])) * static_cast<std::size_t>(h);
+  const CellState& cell = cells_[r][col];
+  // Eight pixels at a time: each glyph row's bits select bytes of the two colours. A cell always
+  // lies wholly on the page, so its rows are written straight into the buffer.
+  const std::uint64_t on = 0x0101010101010101ULL * cell.on;
+  const std::uint64_t off = 0x0101010101010101ULL * cell.off;
+  std::uint8_t* out = pixels_.data() + r * static_cast<std::size_t>(h) * kScreenWidth + col * 8;
+  for (int y = 0; y < h; ++y, out += kScreenWidth) {
+    std::uint64_t row_pixels;
+    if (((cell.overlay_rows >> y) & 1U) != 0) {
+      row_pixels = 0x0101010101010101ULL * cell.overlay[static_cast<std::size_t>(y)];
+    } else {
+      const std::uint64_t mask = kGlyphRowMasks[glyph[y]];
+      row_pixels = (on & mask) | (off & ~mask);
+    }
+    std::memcpy(out, &row_pixels, sizeof row_pixels);
+  }
+}
+
+void Display::draw_cells_in(int x1, int y1, int x2, int y2) const {
+  const int left = std::max(0, std::min(x1, x2));
+  const int right = std::min(kScreenWidth - 1, std::max(x1, x2));
+  const int top = std::max(0, std::min(y1, y2));
+  const int bottom = std::min(height_ - 1, std::max(y1, y2));
+  if (left > right || top > bottom) return;
+  const int h = row_height();
+  const auto first_column = static_cast<unsigned>(left / 8);
+  const auto last_column = static_cast<unsigned>(right / 8);
+  // The columns of the box in each of a row's two words.
+  std::array<std::uint64_t, 2> columns{};
+  for (unsigned word = 0; word < 2; ++word) {
+    const unsigned from = std::max(first_column, word * 64);
+    const unsigned to = std::min(last_column, word * 64 + 63);
+    if (from > to) continue;
+    const unsigned count = to - from + 1;
+    const std::uint64_t run = count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+    columns[word] = run << (from - word * 64);
+  }
+  const std::uint32_t box_rows = ((std::uint32_t{2} << (bottom / h)) - 1) & ~((std::uint32_t{1} << (top / h)) - 1);
+  for (std::uint32_t rows = pending_rows_ & box_rows; rows != 0; rows &= rows - 1) {
+    const auto r = static_cast<std::size_t>(__builtin_ctz(rows));
+    for (std::size_t word = 0; word < 2; ++word) {
+      for (std::uint64_t bits = pending_cells_[r][word] & columns[word]; bits != 0; bits &= bits - 1) {
+        draw_cell(r, word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)));
+      }
+      pending_cells_[r][word] &= ~columns[word];
+    }
+    if (pending_cells_[r][0] == 0 && pending_cells_[r][1] == 0) pending_rows_ &= ~(std::uint32_t{1} << r);
+  }
+}
+
+void Display::forget_pending_cells() {
+  for (auto& row : pending_cells_) row = {0, 0};
+  pending_rows_ = 0;
+}
+
 void Display::scroll_text_up() {
+  draw_pending_cells();
   const int h = row_height();
   const auto row_bytes = static_cast<std::size_t>(kScreenWidth) * static_cast<std::size_t>(h);
   const auto used = static_cast<std::size_t>(kScreenWidth) * static_cast<std::size_t>(kTextRows * h);
@@ -253,6 +307,7 @@ void Display::plot(int x, int y, int colour) {
 }
 
 void Display::point(int x, int y, int colour) {
+  draw_pending_cells_in(x, y, x, y);
   plot(x, y, colour);
   draw_colour_ = colour & 15;
   pen_x_ = x;
@@ -261,6 +316,7 @@ void Display::point(int x, int y, int colour) {
 }
 
 void Display::pen(int x, int y) {
+  draw_pending_cells_in(x, y, x, y);
   plot(x, y, background_);
   pen_x_ = x;
   pen_y_ = y;
@@ -270,6 +326,7 @@ void Display::pen(int x, int y) {
 void Display::set_draw_colour(int colour) { draw_colour_ = colour & 15; }
 
 int Display::pixel(int x, int y) const {
+  draw_pending_cells_in(x, y, x, y);
   if (x < 0 || y < 0 || x >= kScreenWidth || y >= height_) return -1;
   return pixels_[static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x)];
 }
@@ -284,6 +341,7 @@ void Display::line(int x1, int y1, int x2, int y2, int colour, std::uint16_t pat
   pen_y_ = y2;
   ++generation_;
   if (n == 0) {
+    draw_pending_cells_in(x1, y1, x1, y1);
     if ((pattern & 0x8000U) != 0) plot(x1, y1, colour);
     return;
   }
@@ -295,16 +353,19 @@ void Display::line(int x1, int y1, int x2, int y2, int colour, std::uint16_t pat
       const int from = std::max(0, std::min(x1, x2));
       const int to = std::min(kScreenWidth - 1, std::max(x1, x2));
       if (from > to) return;
+      if (pending_rows_ != 0) line_over_text_row(from, to, y1, value);
       std::uint8_t* out = pixels_.data() + static_cast<std::size_t>(y1) * kScreenWidth;
       std::fill(out + from, out + to + 1, value);
     } else {
       if (x1 < 0 || x1 >= kScreenWidth) return;
       const int from = std::max(0, std::min(y1, y2));
       const int to = std::min(height_ - 1, std::max(y1, y2));
+      draw_pending_cells_in(x1, from, x1, to);
       for (int y = from; y <= to; ++y) pixels_[static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x1)] = value;
     }
     return;
   }
+  draw_pending_cells_in(x1, y1, x2, y2);
   const std::int64_t mx = std::llabs(dx);
   const std::int64_t my = std::llabs(dy);
   const auto on_page = [this](int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < height_; };
@@ -346,6 +407,25 @@ void Display::line(int x1, int y1, int x2, int y2, int colour, std::uint16_t pat
   }
 }
 
+void Display::line_over_text_row(int from, int to, int y, std::uint8_t value) {
+  // Cells the line crosses only in part are drawn first; a pending cell it crosses whole takes the
+  // line as an overlay on that glyph row, so the frame around a text row that is rewritten for
+  // every packet does not force the row to be drawn each time.
+  if (from % 8 != 0) draw_cells_in(from, y, from, y);
+  if (to % 8 != 7) draw_cells_in(to, y, to, y);
+  const int h = row_height();
+  const auto r = static_cast<std::size_t>(y / h);
+  if (((pending_rows_ >> r) & 1U) == 0) return;
+  const auto glyph_row = static_cast<std::size_t>(y % h);
+  for (int col = (from + 7) / 8; col <= (to + 1) / 8 - 1; ++col) {
+    const auto c = static_cast<std::size_t>(col);
+    if (((pending_cells_[r][c / 64] >> (c % 64)) & 1U) == 0) continue;
+    CellState& cell = cells_[r][c];
+    cell.overlay_rows = static_cast<std::uint16_t>(cell.overlay_rows | (1U << glyph_row));
+    cell.overlay[glyph_row] = value;
+  }
+}
+
 void Display::rectangle(int x1, int y1, int x2, int y2, int colour) {
   line(x1, y1, x2, y1, colour);
   line(x2, y1, x2, y2, colour);
@@ -356,6 +436,7 @@ void Display::rectangle(int x1, int y1, int x2, int y2, int colour) {
 }
 
 void Display::filled_rectangle(int x1, int y1, int x2, int y2, int colour) {
+  draw_pending_cells_in(x1, y1, x2, y2);
   const int left = std::max(0, std::min(x1, x2));
   const int right = std::min(kScreenWidth - 1, std::max(x1, x2));
   const int top = std::max(0, std::min(y1, y2));
@@ -412,6 +493,7 @@ void Display::walk_ellipse(int cx, int cy, double rx, double ry, Visit visit) co
 }
 
 void Display::circle(int cx, int cy, double radius, int colour, double aspect) {
+  draw_pending_cells();
   pen_x_ = cx;
   pen_y_ = cy;
   double rx, ry;
@@ -424,6 +506,7 @@ void Display::circle(int cx, int cy, double radius, int colour, double aspect) {
 }
 
 void Display::arc(int cx, int cy, double radius, double start, double end, int colour, double aspect) {
+  draw_pending_cells();
   pen_x_ = cx;
   pen_y_ = cy;
   double rx, ry;
@@ -447,6 +530,7 @@ void Display::arc(int cx, int cy, double radius, double start, double end, int c
 }
 
 void Display::flood_fill(int x, int y, int colour) {
+  draw_pending_cells();
   pen_x_ = x;
   pen_y_ = y;
   if (pixel(x, y) < 0) return;
@@ -578,6 +662,7 @@ void Display::draw(std::string_view text) {
 }
 
 bool Display::write_png(const std::string& path) const {
+  draw_pending_cells();
   const int h = height_;
   const std::size_t stride = kScreenWidth / 2;
   std::vector<png_byte> packed(stride * static_cast<std::size_t>(h));
@@ -600,6 +685,7 @@ bool Display::write_png(const std::string& path) const {
 }
 
 void Display::present() const {
+  draw_pending_cells();
   if (presenter_ != nullptr) presenter_->present(*this);
 }
 

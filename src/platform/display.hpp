@@ -3,6 +3,10 @@
 // 25 text rows of 80 columns over it. Text written into a cell draws its glyph in the current text and
 // background colours and is remembered in a shadow, so the screen can be read back as text. The page
 // lives in memory; a window backend shows it (see Presenter).
+//
+// A cell's glyph is drawn when its pixels are next needed (read, shown, or drawn over) rather than
+// when the text is written: the bottom rows are rewritten for every packet heard, and a burst of
+// packets then costs one drawing of them. The result is the same as drawing at once.
 
 #include <array>
 #include <cstdint>
@@ -114,7 +118,10 @@ class Display {
   // written.
   bool write_png(const std::string& path) const;
 
-  const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+  const std::vector<std::uint8_t>& pixels() const {
+    draw_pending_cells();
+    return pixels_;
+  }
 
   // The window (if any) is shown the page when the program waits.
   void set_presenter(Presenter* presenter) { presenter_ = presenter; }
@@ -124,6 +131,19 @@ class Display {
 
  private:
   void put_glyph(int row, int column, char c);
+  // Draws the glyphs of the cells written since their pixels were last needed: all of them, or those
+  // a box of pixels touches. Each cell holds only its last character and colours, and cells do not
+  // overlap, so the order they are drawn in does not matter.
+  void draw_pending_cells() const {
+    if (pending_rows_ != 0) draw_cells_in(0, 0, kScreenWidth - 1, height_ - 1);
+  }
+  void draw_pending_cells_in(int x1, int y1, int x2, int y2) const {
+    if (pending_rows_ != 0) draw_cells_in(x1, y1, x2, y2);
+  }
+  void draw_cells_in(int x1, int y1, int x2, int y2) const;
+  void draw_cell(std::size_t row, std::size_t column) const;
+  void forget_pending_cells();
+  void line_over_text_row(int from, int to, int y, std::uint8_t value);
   void scroll_text_up();
   void plot(int x, int y, int colour);
   // The pixel value plot() stores for a colour (the two-colour mode folds every colour but 0 to 15).
@@ -139,8 +159,21 @@ class Display {
   std::array<bool, 3> refused_{};
   DisplayMode mode_ = DisplayMode::ega_640x350x16;
   int height_ = 350;
-  std::vector<std::uint8_t> pixels_;
+  // Mutable because reading the page first draws the text cells still pending.
+  mutable std::vector<std::uint8_t> pixels_;
   std::array<std::array<char, kTextColumns>, kTextRows> shadow_{};
+  // What each pending cell is to be drawn with: its colours (as stored), and the solid lines drawn
+  // across the whole cell since its text was written, which go over the glyph (bit k of
+  // overlay_rows: glyph row k takes the colour overlay[k]). Which cells of a row are pending is bit
+  // c-1 of two words; which rows have any, bit r-1 of pending_rows_.
+  struct CellState {
+    std::uint8_t on = 0, off = 0;
+    std::uint16_t overlay_rows = 0;
+    std::array<std::uint8_t, 14> overlay{};
+  };
+  std::array<std::array<CellState, kTextColumns>, kTextRows> cells_{};
+  mutable std::array<std::array<std::uint64_t, 2>, kTextRows> pending_cells_{};
+  mutable std::uint32_t pending_rows_ = 0;
   int foreground_ = 15;
   int background_ = 0;
   int cursor_row_ = 1;

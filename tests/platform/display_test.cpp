@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -332,6 +333,90 @@ TEST(DisplayText, GlyphsComeFromTheConsoleFontInTheTextColours) {
     // A blank is all background.
     EXPECT_EQ(count_colour(d, cell_left(9), top, cell_left(9) + 7, top + h - 1, 1), 8 * h);
     EXPECT_EQ(d.char_at(3, 6), '\xdb');
+  }
+}
+
+// Text cells are drawn when their pixels are next needed. A page that is read after every step (so
+// every cell is drawn at once) and one read only at the end must come out the same, whatever text,
+// frames, lines, fills and scrolls are mixed, in both faces.
+TEST(DisplayText, DrawingCellsLaterGivesTheSamePageAsDrawingThemAtOnce) {
+  for (const DisplayMode mode : {DisplayMode::ega_640x350x16, DisplayMode::cga_640x200x16, DisplayMode::cga_640x200x2}) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+      SCOPED_TRACE(::testing::Message() << "mode " << static_cast<int>(mode) << " seed " << seed);
+      Page eager_page, lazy_page;
+      Display& eager = eager_page.display;
+      Display& lazy = lazy_page.display;
+      ASSERT_TRUE(eager.set_mode(mode));
+      ASSERT_TRUE(lazy.set_mode(mode));
+      std::mt19937 random(seed);
+      const auto any = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+      const int h = eager.row_height();
+      int text_row = 1;  // lines and frames go mostly where the last text went, over pending cells
+      for (int step = 0; step < 120; ++step) {
+        const int kind = any(0, 11);
+        const int colour = any(0, 15);
+        const int row = any(0, 2) == 0 ? any(1, 25) : text_row;
+        const auto both = [&](auto op) {
+          op(eager);
+          (void)eager.pixels();  // draws every pending cell now
+          op(lazy);
+        };
+        switch (kind) {
+          case 0: case 1: case 2: {
+            std::string text;
+            for (int n = any(1, 90); n > 0; --n) text += static_cast<char>(any(0, 255));
+            const int fg = any(0, 15), bg = any(0, 15), column = any(1, 80);
+            both([&](Display& d) { d.set_text_colour(fg, bg); d.locate(row, column); d.print(text); });
+            text_row = row;
+            break;
+          }
+          case 3:  // the frame around a text row
+            both([&](Display& d) { d.rectangle(0, (row - 1) * h, platform::kScreenWidth - 1, row * h - 1, colour); });
+            break;
+          case 4: {  // a horizontal line that may start or end inside a cell
+            const int x1 = any(-20, 660), x2 = any(-20, 660);
+            const int y = any(0, 3) == 0 ? any(-2, eager.height() + 1) : (row - 1) * h + any(0, h - 1);
+            both([&](Display& d) { d.line(x1, y, x2, y, colour); });
+            break;
+          }
+          case 5: {
+            const int x = any(-2, 641), y1 = any(-10, 360), y2 = any(-10, 360);
+            both([&](Display& d) { d.line(x, y1, x, y2, colour); });
+            break;
+          }
+          case 6: {
+            const int x1 = any(-100, 740), y1 = any(-100, 450), x2 = any(-100, 740), y2 = any(-100, 450);
+            const auto pattern = static_cast<std::uint16_t>(any(0, 0xFFFF));
+            both([&](Display& d) { d.line(x1, y1, x2, y2, colour, pattern); });
+            break;
+          }
+          case 7: {
+            const int x1 = any(-5, 645), y1 = any(-5, 355), x2 = any(-5, 645), y2 = any(-5, 355);
+            both([&](Display& d) { d.filled_rectangle(x1, y1, x2, y2, colour); });
+            break;
+          }
+          case 8: {
+            const int x = any(0, 639), y = any(0, 349);
+            both([&](Display& d) { d.point(x, y, colour); });
+            break;
+          }
+          case 9: {
+            const int x = any(0, 639), y = any(0, 349), r = any(1, 60);
+            both([&](Display& d) { d.circle(x, y, r, colour); });
+            break;
+          }
+          case 10: {
+            const int x = any(0, 639), y = any(0, 349);
+            both([&](Display& d) { d.flood_fill(x, y, colour); });
+            break;
+          }
+          case 11:  // past the last row: the page scrolls up a text row
+            both([&](Display& d) { d.locate(25, 1); d.new_line(); });
+            break;
+        }
+      }
+      ASSERT_EQ(eager.pixels(), lazy.pixels());
+    }
   }
 }
 
