@@ -4,6 +4,7 @@
 #include "core/station_lists.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <utility>
 
@@ -103,8 +104,25 @@ int find_by_key(const std::array<std::string, N>& records, int count, Column cal
   const auto width = static_cast<std::size_t>(callsign.width);
   const std::string_view wanted = key.substr(0, width);
   const int last = std::min(count, static_cast<int>(N) - 1);
+  const auto start = static_cast<std::size_t>(callsign.column - 1);
+  if (wanted.size() >= 8) {
+    // Most keys are whole padded callsigns: their first eight characters are compared as one word,
+    // and only a record that matches those is compared further.
+    std::uint64_t head;
+    std::memcpy(&head, wanted.data(), sizeof head);
+    for (int i = 0; i <= last; ++i) {
+      const std::string& record = records[at(i)];
+      // The record's field as the plain comparison sees it: cut at the record's end.
+      const std::size_t shown = record.size() > start ? std::min(width, record.size() - start) : 0;
+      if (shown != wanted.size()) continue;
+      std::uint64_t candidate;
+      std::memcpy(&candidate, record.data() + start, sizeof candidate);
+      if (candidate == head && std::string_view(record).substr(start + 8, wanted.size() - 8) == wanted.substr(8)) return i;
+    }
+    return -1;
+  }
   for (int i = 0; i <= last; ++i) {
-    if (std::string_view(records[at(i)]).substr(static_cast<std::size_t>(callsign.column - 1), width) == wanted) return i;
+    if (std::string_view(records[at(i)]).substr(start, width) == wanted) return i;
   }
   return -1;
 }

@@ -176,15 +176,22 @@ void Display::locate(int row, int column) {
 }
 
 void Display::print(std::string_view text) {
-  for (const char c : text) {
-    if (c == '\n') {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (text[at] == '\n') {
       new_line();
+      ++at;
       continue;
     }
     // A row filled to column 80 wraps only when the next character comes, as a text screen does.
     if (cursor_column_ > kTextColumns) new_line();
-    put_glyph(cursor_row_, cursor_column_, c);
-    ++cursor_column_;
+    // The run of characters that fits on this row, up to a line feed, goes in as one.
+    const std::size_t room = static_cast<std::size_t>(kTextColumns - cursor_column_ + 1);
+    std::size_t run = std::min(room, text.size() - at);
+    if (const std::size_t feed = text.substr(at, run).find('\n'); feed != std::string_view::npos) run = feed;
+    put_run(cursor_row_, cursor_column_, text.substr(at, run));
+    cursor_column_ += static_cast<int>(run);
+    at += run;
   }
 }
 
@@ -208,15 +215,27 @@ std::string Display::text_row(int row) const {
   return std::string(cells.begin(), cells.end());
 }
 
-void Display::put_glyph(int row, int column, char c) {
+void Display::put_run(int row, int column, std::string_view text) {
   const auto r = static_cast<std::size_t>(row - 1);
-  const auto col = static_cast<std::size_t>(column - 1);
-  shadow_[r][col] = c;
-  CellState& cell = cells_[r][col];
-  cell.on = stored_value(foreground_);
-  cell.off = stored_value(background_);
-  cell.overlay_rows = 0;
-  pending_cells_[r][col / 64] |= std::uint64_t{1} << (col % 64);
+  const auto first = static_cast<std::size_t>(column - 1);
+  std::memcpy(shadow_[r].data() + first, text.data(), text.size());
+  const std::uint8_t on = stored_value(foreground_);
+  const std::uint8_t off = stored_value(background_);
+  for (std::size_t col = first; col < first + text.size(); ++col) {
+    CellState& cell = cells_[r][col];
+    cell.on = on;
+    cell.off = off;
+    cell.overlay_rows = 0;
+  }
+  // Bits first .. first+size-1 of the row's two words.
+  for (std::size_t word = 0; word < 2; ++word) {
+    const std::size_t from = std::max(first, word * 64);
+    const std::size_t to = std::min(first + text.size(), word * 64 + 64);
+    if (from >= to) continue;
+    const std::size_t count = to - from;
+    const std::uint64_t run = count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+    pending_cells_[r][word] |= run << (from - word * 64);
+  }
   pending_rows_ |= std::uint32_t{1} << r;
   ++generation_;
 }

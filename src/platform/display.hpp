@@ -130,7 +130,8 @@ class Display {
   std::uint64_t generation() const { return generation_; }
 
  private:
-  void put_glyph(int row, int column, char c);
+  // Characters into consecutive cells of one row (the caller keeps them on the row).
+  void put_run(int row, int column, std::string_view text);
   // Draws the glyphs of the cells written since their pixels were last needed: all of them, or those
   // a box of pixels touches. Each cell holds only its last character and colours, and cells do not
   // overlap, so the order they are drawn in does not matter.

@@ -87,6 +87,8 @@ TEST_F(StationListsTest, FindComparesTheFirstNineCharactersExactly) {
       {"key with the rest of a record", "ST3       231000 !******", 3},
       {"own station", "OWN      ", 0},
       {"a key shorter than 9 matches nothing", "ST2", -1},
+      {"eight characters of a padded callsign match nothing", "ST2     ", -1},
+      {"only the ninth character differs", "ST2     X", -1},
       {"case matters", "st2      ", -1},
       {"absent station", "ST9      ", -1},
   };
