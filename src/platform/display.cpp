@@ -436,12 +436,20 @@ void Display::line_over_text_row(int from, int to, int y, std::uint8_t value) {
   const auto r = static_cast<std::size_t>(y / h);
   if (((pending_rows_ >> r) & 1U) == 0) return;
   const auto glyph_row = static_cast<std::size_t>(y % h);
-  for (int col = (from + 7) / 8; col <= (to + 1) / 8 - 1; ++col) {
-    const auto c = static_cast<std::size_t>(col);
-    if (((pending_cells_[r][c / 64] >> (c % 64)) & 1U) == 0) continue;
-    CellState& cell = cells_[r][c];
-    cell.overlay_rows = static_cast<std::uint16_t>(cell.overlay_rows | (1U << glyph_row));
-    cell.overlay[glyph_row] = value;
+  const int first = (from + 7) / 8;
+  const int last = (to + 1) / 8 - 1;
+  if (first > last) return;
+  for (std::size_t word = 0; word < 2; ++word) {
+    const auto low = static_cast<std::size_t>(std::max<int>(first, static_cast<int>(word * 64)));
+    const auto high = static_cast<std::size_t>(std::min<int>(last, static_cast<int>(word * 64 + 63)));
+    if (low > high) continue;
+    const std::size_t count = high - low + 1;
+    const std::uint64_t span = (count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1) << (low - word * 64);
+    for (std::uint64_t bits = pending_cells_[r][word] & span; bits != 0; bits &= bits - 1) {
+      CellState& cell = cells_[r][word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))];
+      cell.overlay_rows = static_cast<std::uint16_t>(cell.overlay_rows | (1U << glyph_row));
+      cell.overlay[glyph_row] = value;
+    }
   }
 }
 

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -111,6 +114,27 @@ TEST(BasicTextTest, ValReadsTheLeadingNumber) {
       {"000/000", 0},    {"12 34", 12},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(val(c.text), c.expected) << "val(\"" << c.text << "\")";
+}
+
+// Numbers of every shape a record holds, and longer ones, read to the same double the C library's
+// conversion gives for the same characters (the short form is read without it).
+TEST(BasicTextTest, ValGivesTheLibraryConversionsValueBitForBit) {
+  std::mt19937 random(7);
+  const auto any = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    if (any(0, 3) == 0) text += any(0, 1) == 0 ? '-' : '+';
+    const int digits = any(1, 19);
+    const int point = any(-1, digits);
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) text += '.';
+      text += static_cast<char>('0' + any(0, 9));
+    }
+    if (point == digits) text += '.';
+    const double expected = std::strtod(text.c_str(), nullptr);
+    const double got = val(text + "N");
+    EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text << ": " << got << " vs " << expected;
+  }
 }
 
 struct NumberCase {
