@@ -219,14 +219,15 @@ void Display::put_run(int row, int column, std::string_view text) {
   const auto r = static_cast<std::size_t>(row - 1);
   const auto first = static_cast<std::size_t>(column - 1);
   std::memcpy(shadow_[r].data() + first, text.data(), text.size());
-  const std::uint8_t on = stored_value(foreground_);
-  const std::uint8_t off = stored_value(background_);
-  for (std::size_t col = first; col < first + text.size(); ++col) {
-    CellState& cell = cells_[r][col];
-    cell.on = on;
-    cell.off = off;
-    cell.overlay_rows = 0;
+  // The count of writes orders text against the lines laid over it; before it could wrap, every
+  // pending cell is drawn, so nothing older is left to compare with.
+  if (writes_ == std::numeric_limits<std::uint32_t>::max()) {
+    draw_pending_cells();
+    writes_ = 0;
   }
+  const CellState state{stored_value(foreground_), stored_value(background_), ++writes_};
+  std::fill(cells_[r].begin() + static_cast<std::ptrdiff_t>(first),
+            cells_[r].begin() + static_cast<std::ptrdiff_t>(first + text.size()), state);
   // Bits first .. first+size-1 of the row's two words.
   for (std::size_t word = 0; word < 2; ++word) {
     const std::size_t from = std::max(first, word * 64);
@@ -249,16 +250,19 @@ void Display::draw_cell(std::size_t r, std::size_t col) const {
   // lies wholly on the page, so its rows are written straight into the buffer.
   const std::uint64_t on = 0x0101010101010101ULL * cell.on;
   const std::uint64_t off = 0x0101010101010101ULL * cell.off;
-  std::uint8_t* out = pixels_.data() + r * static_cast<std::size_t>(h) * kScreenWidth + col * 8;
+  std::uint8_t* const top = pixels_.data() + r * static_cast<std::size_t>(h) * kScreenWidth + col * 8;
+  std::uint8_t* out = top;
   for (int y = 0; y < h; ++y, out += kScreenWidth) {
-    std::uint64_t row_pixels;
-    if (((cell.overlay_rows >> y) & 1U) != 0) {
-      row_pixels = 0x0101010101010101ULL * cell.overlay[static_cast<std::size_t>(y)];
-    } else {
-      const std::uint64_t mask = kGlyphRowMasks[glyph[y]];
-      row_pixels = (on & mask) | (off & ~mask);
-    }
+    const std::uint64_t mask = kGlyphRowMasks[glyph[y]];
+    const std::uint64_t row_pixels = (on & mask) | (off & ~mask);
     std::memcpy(out, &row_pixels, sizeof row_pixels);
+  }
+  // The lines drawn across the cell since its text was written, in the order they were drawn.
+  const RowOverlays& overlays = overlays_[r];
+  for (std::size_t k = 0; k < overlays.count; ++k) {
+    const Overlay& line = overlays.lines[k];
+    if (line.drawn < cell.written || col < line.first || col > line.last) continue;
+    std::memset(top + static_cast<std::size_t>(line.row) * kScreenWidth, line.value, 8);
   }
 }
 
@@ -290,12 +294,16 @@ void Display::draw_cells_in(int x1, int y1, int x2, int y2) const {
       }
       pending_cells_[r][word] &= ~columns[word];
     }
-    if (pending_cells_[r][0] == 0 && pending_cells_[r][1] == 0) pending_rows_ &= ~(std::uint32_t{1} << r);
+    if (pending_cells_[r][0] == 0 && pending_cells_[r][1] == 0) {
+      pending_rows_ &= ~(std::uint32_t{1} << r);
+      overlays_[r].count = 0;
+    }
   }
 }
 
 void Display::forget_pending_cells() {
   for (auto& row : pending_cells_) row = {0, 0};
+  for (auto& row : overlays_) row.count = 0;
   pending_rows_ = 0;
 }
 
@@ -427,30 +435,35 @@ void Display::line(int x1, int y1, int x2, int y2, int colour, std::uint16_t pat
 }
 
 void Display::line_over_text_row(int from, int to, int y, std::uint8_t value) {
-  // Cells the line crosses only in part are drawn first; a pending cell it crosses whole takes the
-  // line as an overlay on that glyph row, so the frame around a text row that is rewritten for
-  // every packet does not force the row to be drawn each time.
+  // Cells the line crosses only in part are drawn first; the pending cells it crosses whole have it
+  // laid over their glyphs when they are drawn, so the frame around a text row that is rewritten
+  // for every packet does not force the row to be drawn each time.
   if (from % 8 != 0) draw_cells_in(from, y, from, y);
   if (to % 8 != 7) draw_cells_in(to, y, to, y);
   const int h = row_height();
   const auto r = static_cast<std::size_t>(y / h);
   if (((pending_rows_ >> r) & 1U) == 0) return;
-  const auto glyph_row = static_cast<std::size_t>(y % h);
   const int first = (from + 7) / 8;
   const int last = (to + 1) / 8 - 1;
   if (first > last) return;
-  for (std::size_t word = 0; word < 2; ++word) {
-    const auto low = static_cast<std::size_t>(std::max<int>(first, static_cast<int>(word * 64)));
-    const auto high = static_cast<std::size_t>(std::min<int>(last, static_cast<int>(word * 64 + 63)));
-    if (low > high) continue;
-    const std::size_t count = high - low + 1;
-    const std::uint64_t span = (count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1) << (low - word * 64);
-    for (std::uint64_t bits = pending_cells_[r][word] & span; bits != 0; bits &= bits - 1) {
-      CellState& cell = cells_[r][word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits))];
-      cell.overlay_rows = static_cast<std::uint16_t>(cell.overlay_rows | (1U << glyph_row));
-      cell.overlay[glyph_row] = value;
-    }
+  RowOverlays& overlays = overlays_[r];
+  // An earlier line on the same glyph row within these columns is hidden by this one wherever it
+  // applies (this one applies to every cell it did, and comes later), so it is dropped.
+  const auto glyph_row = static_cast<std::uint8_t>(y % h);
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < overlays.count; ++k) {
+    const Overlay& earlier = overlays.lines[k];
+    if (earlier.row == glyph_row && earlier.first >= first && earlier.last <= last) continue;
+    overlays.lines[kept++] = earlier;
   }
+  overlays.count = kept;
+  if (overlays.count == kOverlaysPerRow) {
+    // Too many lines over one row: the row is drawn now, and this line goes straight onto it.
+    draw_cells_in(0, static_cast<int>(r) * h, kScreenWidth - 1, static_cast<int>(r) * h);
+    return;
+  }
+  overlays.lines[overlays.count++] = {writes_, glyph_row, static_cast<std::uint8_t>(first),
+                                      static_cast<std::uint8_t>(last), value};
 }
 
 void Display::rectangle(int x1, int y1, int x2, int y2, int colour) {

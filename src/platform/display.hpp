@@ -163,16 +163,27 @@ class Display {
   // Mutable because reading the page first draws the text cells still pending.
   mutable std::vector<std::uint8_t> pixels_;
   std::array<std::array<char, kTextColumns>, kTextRows> shadow_{};
-  // What each pending cell is to be drawn with: its colours (as stored), and the solid lines drawn
-  // across the whole cell since its text was written, which go over the glyph (bit k of
-  // overlay_rows: glyph row k takes the colour overlay[k]). Which cells of a row are pending is bit
-  // c-1 of two words; which rows have any, bit r-1 of pending_rows_.
+  // What each pending cell is to be drawn with: its colours (as stored) and when its text was
+  // written (a count of writes). Which cells of a row are pending is bit c-1 of two words; which
+  // rows have any, bit r-1 of pending_rows_.
   struct CellState {
     std::uint8_t on = 0, off = 0;
-    std::uint16_t overlay_rows = 0;
-    std::array<std::uint8_t, 14> overlay{};
+    std::uint32_t written = 0;
+  };
+  // A solid line drawn across whole cells of a row that has pending cells: drawn over the glyphs of
+  // the cells (of columns first..last) whose text was written before it, on their glyph row `row`.
+  struct Overlay {
+    std::uint32_t drawn = 0;
+    std::uint8_t row = 0, first = 0, last = 0, value = 0;
+  };
+  static constexpr std::size_t kOverlaysPerRow = 8;
+  struct RowOverlays {
+    std::array<Overlay, kOverlaysPerRow> lines{};
+    std::size_t count = 0;
   };
   std::array<std::array<CellState, kTextColumns>, kTextRows> cells_{};
+  mutable std::array<RowOverlays, kTextRows> overlays_{};
+  std::uint32_t writes_ = 0;
   mutable std::array<std::array<std::uint64_t, 2>, kTextRows> pending_cells_{};
   mutable std::uint32_t pending_rows_ = 0;
   int foreground_ = 15;

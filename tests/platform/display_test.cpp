@@ -353,7 +353,7 @@ TEST(DisplayText, DrawingCellsLaterGivesTheSamePageAsDrawingThemAtOnce) {
       const int h = eager.row_height();
       int text_row = 1;  // lines and frames go mostly where the last text went, over pending cells
       for (int step = 0; step < 120; ++step) {
-        const int kind = any(0, 11);
+        const int kind = any(0, 12);
         const int colour = any(0, 15);
         const int row = any(0, 2) == 0 ? any(1, 25) : text_row;
         const auto both = [&](auto op) {
@@ -410,6 +410,13 @@ TEST(DisplayText, DrawingCellsLaterGivesTheSamePageAsDrawingThemAtOnce) {
             both([&](Display& d) { d.flood_fill(x, y, colour); });
             break;
           }
+          case 12:  // a burst of lines along whole cells of one row, nested and overlapping
+            for (int n = any(1, 12); n > 0; --n) {
+              const int x1 = 8 * any(0, 79), x2 = 8 * any(0, 79) + 7, y = (row - 1) * h + any(0, h - 1);
+              const int shade = any(0, 15);
+              both([&](Display& d) { d.line(x1, y, x2, y, shade); });
+            }
+            break;
           case 11:  // past the last row: the page scrolls up a text row
             both([&](Display& d) { d.locate(25, 1); d.new_line(); });
             break;
