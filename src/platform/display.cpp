@@ -35,6 +35,15 @@ constexpr std::array<std::uint64_t, 256> make_glyph_row_masks() {
 }
 constexpr std::array<std::uint64_t, 256> kGlyphRowMasks = make_glyph_row_masks();
 
+// Display::text_row_of divides by 14 with a multiplication; it must agree on every row of the page.
+constexpr bool text_row_multiplication_is_exact() {
+  for (int y = 0; y < 350; ++y) {
+    if (((y * 4682) >> 16) != y / 14) return false;
+  }
+  return true;
+}
+static_assert(text_row_multiplication_is_exact());
+
 }  // namespace
 
 namespace {
@@ -334,7 +343,7 @@ void Display::plot(int x, int y, int colour) {
 }
 
 void Display::point(int x, int y, int colour) {
-  draw_pending_cells_in(x, y, x, y);
+  draw_pending_rows(y, y);
   plot(x, y, colour);
   draw_colour_ = colour & 15;
   pen_x_ = x;
@@ -343,7 +352,7 @@ void Display::point(int x, int y, int colour) {
 }
 
 void Display::pen(int x, int y) {
-  draw_pending_cells_in(x, y, x, y);
+  draw_pending_rows(y, y);
   plot(x, y, background_);
   pen_x_ = x;
   pen_y_ = y;
@@ -368,7 +377,7 @@ void Display::line(int x1, int y1, int x2, int y2, int colour, std::uint16_t pat
   pen_y_ = y2;
   ++generation_;
   if (n == 0) {
-    draw_pending_cells_in(x1, y1, x1, y1);
+    draw_pending_rows(y1, y1);
     if ((pattern & 0x8000U) != 0) plot(x1, y1, colour);
     return;
   }
@@ -392,7 +401,7 @@ void Display::line(int x1, int y1, int x2, int y2, int colour, std::uint16_t pat
     }
     return;
   }
-  draw_pending_cells_in(x1, y1, x2, y2);
+  draw_pending_rows(y1, y2);
   const std::int64_t mx = std::llabs(dx);
   const std::int64_t my = std::llabs(dy);
   const auto on_page = [this](int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < height_; };
@@ -476,7 +485,7 @@ void Display::rectangle(int x1, int y1, int x2, int y2, int colour) {
 }
 
 void Display::filled_rectangle(int x1, int y1, int x2, int y2, int colour) {
-  draw_pending_cells_in(x1, y1, x2, y2);
+  draw_pending_rows(y1, y2);
   const int left = std::max(0, std::min(x1, x2));
   const int right = std::min(kScreenWidth - 1, std::max(x1, x2));
   const int top = std::max(0, std::min(y1, y2));
@@ -533,12 +542,13 @@ void Display::walk_ellipse(int cx, int cy, double rx, double ry, Visit visit) co
 }
 
 void Display::circle(int cx, int cy, double radius, int colour, double aspect) {
-  draw_pending_cells();
   pen_x_ = cx;
   pen_y_ = cy;
   double rx, ry;
   radii(radius, aspect, rx, ry);
   if (!(rx <= kLargestRadius && ry <= kLargestRadius)) return;
+  draw_pending_rows(clamp_coordinate(static_cast<std::int64_t>(std::floor(cy - ry)) - 1),
+                    clamp_coordinate(static_cast<std::int64_t>(std::ceil(cy + ry)) + 1));
   walk_ellipse(cx, cy, rx, ry, [&](std::int64_t x, std::int64_t y) {
     if (x >= 0 && x < kScreenWidth && y >= 0 && y < height_) plot(static_cast<int>(x), static_cast<int>(y), colour);
   });
@@ -546,12 +556,13 @@ void Display::circle(int cx, int cy, double radius, int colour, double aspect) {
 }
 
 void Display::arc(int cx, int cy, double radius, double start, double end, int colour, double aspect) {
-  draw_pending_cells();
   pen_x_ = cx;
   pen_y_ = cy;
   double rx, ry;
   radii(radius, aspect, rx, ry);
   if (!(rx <= kLargestRadius && ry <= kLargestRadius) || !std::isfinite(start) || !std::isfinite(end)) return;
+  draw_pending_rows(clamp_coordinate(static_cast<std::int64_t>(std::floor(cy - ry)) - 1),
+                    clamp_coordinate(static_cast<std::int64_t>(std::ceil(cy + ry)) + 1));
   constexpr double kTurn = 2 * std::numbers::pi;
   constexpr double kSlack = 1e-9;
   // The sweep runs counter-clockwise from the start; an end below the start goes round through 0.

@@ -8,6 +8,7 @@
 // when the text is written: the bottom rows are rewritten for every packet heard, and a burst of
 // packets then costs one drawing of them. The result is the same as drawing at once.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -141,6 +142,20 @@ class Display {
   void draw_pending_cells_in(int x1, int y1, int x2, int y2) const {
     if (pending_rows_ != 0) draw_cells_in(x1, y1, x2, y2);
   }
+  // Draws every pending cell of the text rows pixel rows y1..y2 lie in. Drawing a pending cell
+  // early changes nothing (no primitive has touched its pixels since its text was written), and
+  // drawing whole rows empties them at once: a map's lines pass label after label, and each row is
+  // then checked with a few instructions instead of cell by cell for every line.
+  void draw_pending_rows(int y1, int y2) const {
+    if (pending_rows_ == 0) return;
+    const int top = text_row_of(std::clamp(std::min(y1, y2), 0, height_ - 1));
+    const int bottom = text_row_of(std::clamp(std::max(y1, y2), 0, height_ - 1));
+    const std::uint32_t rows = ((std::uint32_t{2} << bottom) - 1) & ~((std::uint32_t{1} << top) - 1);
+    if ((pending_rows_ & rows) != 0) draw_cells_in(0, y1, kScreenWidth - 1, y2);
+  }
+  // The text row (0-based) a pixel row of the page lies in; y / 14 by a multiplication that is
+  // exact for every row of the 350-line page.
+  int text_row_of(int y) const { return height_ == 350 ? (y * 4682) >> 16 : y >> 3; }
   void draw_cells_in(int x1, int y1, int x2, int y2) const;
   void draw_cell(std::size_t row, std::size_t column) const;
   void forget_pending_cells();
