@@ -44,6 +44,20 @@ constexpr bool text_row_multiplication_is_exact() {
 }
 static_assert(text_row_multiplication_is_exact());
 
+// Bits first..last (0-based columns, first <= last < 80) of a text row's two words of cells.
+std::array<std::uint64_t, 2> column_bits(unsigned first, unsigned last) {
+  std::array<std::uint64_t, 2> bits{};
+  for (unsigned word = 0; word < 2; ++word) {
+    const unsigned from = std::max(first, word * 64);
+    const unsigned to = std::min(last, word * 64 + 63);
+    if (from > to) continue;
+    const unsigned count = to - from + 1;
+    const std::uint64_t run = count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
+    bits[word] = run << (from - word * 64);
+  }
+  return bits;
+}
+
 }  // namespace
 
 namespace {
@@ -237,15 +251,9 @@ void Display::put_run(int row, int column, std::string_view text) {
   const CellState state{stored_value(foreground_), stored_value(background_), ++writes_};
   std::fill(cells_[r].begin() + static_cast<std::ptrdiff_t>(first),
             cells_[r].begin() + static_cast<std::ptrdiff_t>(first + text.size()), state);
-  // Bits first .. first+size-1 of the row's two words.
-  for (std::size_t word = 0; word < 2; ++word) {
-    const std::size_t from = std::max(first, word * 64);
-    const std::size_t to = std::min(first + text.size(), word * 64 + 64);
-    if (from >= to) continue;
-    const std::size_t count = to - from;
-    const std::uint64_t run = count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
-    pending_cells_[r][word] |= run << (from - word * 64);
-  }
+  const auto written = column_bits(static_cast<unsigned>(first), static_cast<unsigned>(first + text.size() - 1));
+  pending_cells_[r][0] |= written[0];
+  pending_cells_[r][1] |= written[1];
   pending_rows_ |= std::uint32_t{1} << r;
   ++generation_;
 }
@@ -281,21 +289,8 @@ void Display::draw_cells_in(int x1, int y1, int x2, int y2) const {
   const int top = std::max(0, std::min(y1, y2));
   const int bottom = std::min(height_ - 1, std::max(y1, y2));
   if (left > right || top > bottom) return;
-  const int h = row_height();
-  const auto first_column = static_cast<unsigned>(left / 8);
-  const auto last_column = static_cast<unsigned>(right / 8);
-  // The columns of the box in each of a row's two words.
-  std::array<std::uint64_t, 2> columns{};
-  for (unsigned word = 0; word < 2; ++word) {
-    const unsigned from = std::max(first_column, word * 64);
-    const unsigned to = std::min(last_column, word * 64 + 63);
-    if (from > to) continue;
-    const unsigned count = to - from + 1;
-    const std::uint64_t run = count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
-    columns[word] = run << (from - word * 64);
-  }
-  const std::uint32_t box_rows = ((std::uint32_t{2} << (bottom / h)) - 1) & ~((std::uint32_t{1} << (top / h)) - 1);
-  for (std::uint32_t rows = pending_rows_ & box_rows; rows != 0; rows &= rows - 1) {
+  const auto columns = column_bits(static_cast<unsigned>(left / 8), static_cast<unsigned>(right / 8));
+  for (std::uint32_t rows = pending_rows_ & row_bits(text_row_of(top), text_row_of(bottom)); rows != 0; rows &= rows - 1) {
     const auto r = static_cast<std::size_t>(__builtin_ctz(rows));
     for (std::size_t word = 0; word < 2; ++word) {
       for (std::uint64_t bits = pending_cells_[r][word] & columns[word]; bits != 0; bits &= bits - 1) {
@@ -541,14 +536,18 @@ void Display::walk_ellipse(int cx, int cy, double rx, double ry, Visit visit) co
   }
 }
 
+void Display::draw_pending_rows_around(int cy, double ry) const {
+  draw_pending_rows(clamp_coordinate(static_cast<std::int64_t>(std::floor(cy - ry)) - 1),
+                    clamp_coordinate(static_cast<std::int64_t>(std::ceil(cy + ry)) + 1));
+}
+
 void Display::circle(int cx, int cy, double radius, int colour, double aspect) {
   pen_x_ = cx;
   pen_y_ = cy;
   double rx, ry;
   radii(radius, aspect, rx, ry);
   if (!(rx <= kLargestRadius && ry <= kLargestRadius)) return;
-  draw_pending_rows(clamp_coordinate(static_cast<std::int64_t>(std::floor(cy - ry)) - 1),
-                    clamp_coordinate(static_cast<std::int64_t>(std::ceil(cy + ry)) + 1));
+  draw_pending_rows_around(cy, ry);
   walk_ellipse(cx, cy, rx, ry, [&](std::int64_t x, std::int64_t y) {
     if (x >= 0 && x < kScreenWidth && y >= 0 && y < height_) plot(static_cast<int>(x), static_cast<int>(y), colour);
   });
@@ -561,8 +560,7 @@ void Display::arc(int cx, int cy, double radius, double start, double end, int c
   double rx, ry;
   radii(radius, aspect, rx, ry);
   if (!(rx <= kLargestRadius && ry <= kLargestRadius) || !std::isfinite(start) || !std::isfinite(end)) return;
-  draw_pending_rows(clamp_coordinate(static_cast<std::int64_t>(std::floor(cy - ry)) - 1),
-                    clamp_coordinate(static_cast<std::int64_t>(std::ceil(cy + ry)) + 1));
+  draw_pending_rows_around(cy, ry);
   constexpr double kTurn = 2 * std::numbers::pi;
   constexpr double kSlack = 1e-9;
   // The sweep runs counter-clockwise from the start; an end below the start goes round through 0.

@@ -150,8 +150,13 @@ class Display {
     if (pending_rows_ == 0) return;
     const int top = text_row_of(std::clamp(std::min(y1, y2), 0, height_ - 1));
     const int bottom = text_row_of(std::clamp(std::max(y1, y2), 0, height_ - 1));
-    const std::uint32_t rows = ((std::uint32_t{2} << bottom) - 1) & ~((std::uint32_t{1} << top) - 1);
-    if ((pending_rows_ & rows) != 0) draw_cells_in(0, y1, kScreenWidth - 1, y2);
+    if ((pending_rows_ & row_bits(top, bottom)) != 0) draw_cells_in(0, y1, kScreenWidth - 1, y2);
+  }
+  // The pending rows an ellipse of vertical radius ry around row cy can reach.
+  void draw_pending_rows_around(int cy, double ry) const;
+  // Bits first..last (0-based text rows, first <= last < 25).
+  static std::uint32_t row_bits(int first, int last) {
+    return ((std::uint32_t{2} << last) - 1) & ~((std::uint32_t{1} << first) - 1);
   }
   // The text row (0-based) a pixel row of the page lies in; y / 14 by a multiplication that is
   // exact for every row of the 350-line page.
