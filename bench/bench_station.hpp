@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/station.hpp"
+#include "files/error_trap.hpp"
 #include "platform/headless/headless_devices.hpp"
 #include "platform/key_script.hpp"
 #include "platform/platform.hpp"
@@ -23,6 +24,7 @@ struct BenchStation {
     platform.speaker = &speaker;
     platform.files = &files;
     station = std::make_unique<core::Station>(platform);
+    files::install_error_trap(*station);
   }
 
   platform::Platform platform;  // first: the backends hold references to its error channel

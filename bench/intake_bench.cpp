@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/record_layout.hpp"
 #include "core/station.hpp"
 #include "platform/key_script.hpp"
@@ -49,8 +49,8 @@ struct IntakeBench {
     core::Station& s = *station;
     s.run.own_callsign = "N0CALL   ";
     s.time.ddhhmm = "231000";
-    s.lists.latest[0] = core::fit("N0CALL    231000 LOXE on line", core::beacon_record::kWidth);
-    s.lists.p_list[0] = core::fit("N0CALL    231000 @******/3930.00N/07630.00W/", core::position_record::kWidth);
+    s.lists.latest[0] = text::fit("N0CALL    231000 LOXE on line", core::beacon_record::kWidth);
+    s.lists.p_list[0] = text::fit("N0CALL    231000 @******/3930.00N/07630.00W/", core::position_record::kWidth);
     // A list screen, not the map: stored positions are not plotted.
     s.ui.current_screen = "OTHR";
   }
@@ -76,14 +76,14 @@ std::vector<std::string> ten_thousand_lines(const std::vector<std::string>& demo
   for (std::size_t i = 0; lines.size() < 10000; ++i) {
     const std::string& line = demo[i % demo.size()];
     const int ssid = static_cast<int>((i / demo.size()) % 15) + 1;
-    const int gt = core::instr(line, ">");
+    const int gt = text::instr(line, ">");
     if (gt < 2) {
       lines.push_back(line);
       continue;
     }
-    std::string call = core::left(line, gt - 1);
-    if (const int dash = core::instr(call, "-"); dash > 0) call = core::left(call, dash - 1);
-    lines.push_back(core::left(call, 6) + "-" + std::to_string(ssid) + core::mid(line, gt));
+    std::string call = text::left(line, gt - 1);
+    if (const int dash = text::instr(call, "-"); dash > 0) call = text::left(call, dash - 1);
+    lines.push_back(text::left(call, 6) + "-" + std::to_string(ssid) + text::mid(line, gt));
   }
   return lines;
 }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/station.hpp"
 #include "core/station_lists.hpp"
 #include "bench_station.hpp"
@@ -14,7 +14,7 @@ using namespace loxe;
 
 using bench::BenchStation;
 
-std::string callsign(int n) { return core::fit("N" + std::to_string(n) + "ABC", 9) + " "; }
+std::string callsign(int n) { return text::fit("N" + std::to_string(n) + "ABC", 9) + " "; }
 
 void BM_find_in_full_p_list(benchmark::State& state) {
   BenchStation b;

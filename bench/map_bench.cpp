@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/station.hpp"
 #include "map/map_list.hpp"
-#include "map/map_view.hpp"
+#include "map/map_state.hpp"
 #include "platform/fake/recording_speaker.hpp"
 #include "platform/key_script.hpp"
 #include "platform/platform.hpp"
@@ -33,7 +33,7 @@ struct MapBench : bench::BenchStation {
   void use(const map::MapSlot& slot, const std::string& name, double range) {
     map::MapView& view = station->view;
     view.slots[0] = slot;
-    view.slots[0].held_map = core::fit(name, map::kMapNameWidth);
+    view.slots[0].held_map = text::fit(name, map::kMapNameWidth);
     view.map_list[1] = {view.slots[0].held_map, 39.5, 76.5, 10000};
     view.map_count = 1;
     view.current_map = 1;
@@ -50,12 +50,12 @@ struct MapBench : bench::BenchStation {
     for (int i = 0; i <= count; ++i) {
       const int minutes_north = 30 + (i * 37) % 60;
       const int minutes_west = 30 + (i * 53) % 60;
-      const std::string latitude = "39" + core::two_digits(minutes_north % 60) + ".25N";
-      const std::string longitude = "076" + core::two_digits(minutes_west % 60) + ".50W";
-      const std::string call = core::fit("N3X" + std::string(1, static_cast<char>('A' + i % 26)) + std::to_string(i) + "-9", 10);
-      const std::string course = core::right("00" + std::to_string((i * 45) % 360), 3);
+      const std::string latitude = "39" + text::two_digits(minutes_north % 60) + ".25N";
+      const std::string longitude = "076" + text::two_digits(minutes_west % 60) + ".50W";
+      const std::string call = text::fit("N3X" + std::string(1, static_cast<char>('A' + i % 26)) + std::to_string(i) + "-9", 10);
+      const std::string course = text::right("00" + std::to_string((i * 45) % 360), 3);
       lists.p_list[static_cast<std::size_t>(i)] =
-          core::fit(call + "231000 !******/" + latitude + "/" + longitude + ">" + course + "/045 comment", 80);
+          text::fit(call + "231000 !******/" + latitude + "/" + longitude + ">" + course + "/045 comment", 80);
     }
     lists.p_count = count;
   }

@@ -3,14 +3,14 @@
 
 #include <string>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 
 namespace {
 
 void BM_print_number(benchmark::State& state) {
   double value = 39.5;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(loxe::core::print_number(value));
+    benchmark::DoNotOptimize(loxe::text::print_number(value));
     value += 0.01;
   }
   state.SetItemsProcessed(state.iterations());
@@ -21,8 +21,8 @@ void BM_val_of_record_column(benchmark::State& state) {
   const std::string record =
       "N3XYZ-9   231000 !******/3930.25N/07630.50W>090/045 Mobile on the beltway         ";
   for (auto _ : state) {
-    benchmark::DoNotOptimize(loxe::core::val(loxe::core::field(record, 26, 7)));
-    benchmark::DoNotOptimize(loxe::core::val(loxe::core::field(record, 35, 8)));
+    benchmark::DoNotOptimize(loxe::text::val(loxe::text::field(record, 26, 7)));
+    benchmark::DoNotOptimize(loxe::text::val(loxe::text::field(record, 35, 8)));
   }
   state.SetItemsProcessed(state.iterations() * 2);
 }

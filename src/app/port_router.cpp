@@ -1,7 +1,7 @@
 // Routing port names to serial backends.
 #include "app/port_router.hpp"
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "platform/headless/headless_devices.hpp"
 #include "platform/posix/poll_waiter.hpp"
 #include "platform/posix/serial_device.hpp"
@@ -49,7 +49,7 @@ std::unique_ptr<platform::SerialPort> PortRouter::fail(int error_number, std::st
 std::unique_ptr<platform::SerialPort> PortRouter::open(std::string_view device_text, int record_size) {
   const std::string text(device_text);
   const auto colon = text.find(':');
-  const std::string name = core::to_upper(colon == std::string::npos ? text : text.substr(0, colon + 1));
+  const std::string name = text::to_upper(colon == std::string::npos ? text : text.substr(0, colon + 1));
   const std::string options = colon == std::string::npos ? std::string() : text.substr(colon + 1);
   const auto found = specs_.find(name);
   if (found == specs_.end()) return fail(platform::error::kBadFileName, "no such port: " + name);

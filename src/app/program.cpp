@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "app/port_router.hpp"
-#include "core/startup.hpp"
+#include "app/startup.hpp"
 #include "core/station.hpp"
 #include "files/error_trap.hpp"
 #include "platform/cp437.hpp"
@@ -198,10 +198,10 @@ int run_program(const std::vector<std::string>& arguments, std::ostream& out, st
     p.traffic_log = [&out](std::string_view line) { out << platform::cp437_to_utf8(line) << '\n' << std::flush; };
   }
 
-  core::Station station(p);
+  core::Station station(p); files::install_error_trap(station);
   try {
     try {
-      core::run_station(station);
+      app::run_station(station);
     } catch (const platform::ExitRequest&) {
       throw;
     } catch (const files::FatalStop&) {

@@ -7,27 +7,16 @@
 #include <string>
 #include <string_view>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/record_layout.hpp"
 #include "core/station.hpp"
-#include "map/plotting.hpp"
-#include "map/position_text.hpp"
-#include "ui/prompts.hpp"
-#include "ui/screen.hpp"
-#include "ui/status_line.hpp"
 
 namespace loxe::core {
 
 namespace {
 
-constexpr const char* kFileNameStem = "\\CFIG501.";
-constexpr const char* kDefaultExtension = "LOX";
 constexpr const char* kObjectIntervalWords = ", Maximum time period between packets";
 constexpr double kReservedFlag = -1;  // item 25 is always written as on
-constexpr int kExtensionLength = 3;
-// The prompt ends at column 71; the answer gets the rest of row 23. A longer answer is cut to its
-// extension anyway, but "/GPS" must still arrive whole.
-constexpr int kAnswerLength = 8;
 
 // The saved views the configuration keeps; the others belong to the map list or to the run.
 constexpr int kConfiguredViews[] = {3, 5, 7, 9};
@@ -45,12 +34,6 @@ constexpr double kMaxUtcOffsetHours = 24;
 constexpr double kMinWhole = -32768;
 constexpr double kMaxWhole = 32767;
 
-constexpr int kUiRowAsk = 23;
-constexpr int kUiRowNote1 = 24;
-constexpr int kUiRowNote2 = 25;
-constexpr int kInformationColour = 14;
-constexpr int kWarningColour = 12;
-constexpr int kRowPixels = 14;  // pixel rows per text row in the 350-line layout
 
 // Control characters have no business in a line of settings: a NUL, an escape or a Ctrl-C would
 // reach the screen, the serial options or the TNC. They become blanks.
@@ -100,7 +83,7 @@ class ItemReader {
   bool number(double& into) {
     std::string item;
     if (!raw_item(item)) return false;
-    const double value = val(item);
+    const double value = text::val(item);
     if (std::isfinite(value)) into = value;
     return true;
   }
@@ -130,10 +113,10 @@ class ItemReader {
 };
 
 void read_own_record(Station& station, const std::string& line) {
-  std::string record = fit(printable(line), position_record::kWidth);
+  std::string record = text::fit(printable(line), position_record::kWidth);
   set_field(record, position_record::kReceiveTime, station.time.ddhhmm);
   station.lists.p_list[0] = record;
-  station.run.own_callsign = trim_right(field(record, position_record::kCallsign));
+  station.run.own_callsign = text::trim_right(field(record, position_record::kCallsign));
 }
 
 // Items 2 to 27 in the order of the file. Each setting is changed only when its item was read.
@@ -228,23 +211,23 @@ void make_sane(Station& station, const StartUpValues& start) {
       clamp_finite(s.utc_offset_hours, -kMaxUtcOffsetHours, kMaxUtcOffsetHours, start.utc_offset_hours);
 }
 
-std::string flag_text(bool on) { return print_number(on ? -1 : 0); }
+std::string flag_text(bool on) { return text::print_number(on ? -1 : 0); }
 
 void write_items(Station& station, platform::OutputFile& out) {
   const Settings& s = station.settings;
   const map::MapView& view = station.view;
 
-  out.write_line(printable(trim_right(station.lists.p_list[0])));                 // 1
+  out.write_line(printable(text::trim_right(station.lists.p_list[0])));                 // 1
   out.write_line(printable(s.tnc_port));                                          // 2
   out.write_line(printable(station.run.attachment_mode));                         // 3
   out.write_line(flag_text(s.aea));                                               // 4
   out.write_line(flag_text(s.tnc_port_in_use));                                   // 5
   out.write_line(printable(s.tnc_baud));                                          // 6
   out.write_line(flag_text(s.satnav));                                            // 7
-  out.write_line(print_number(view.centre_latitude));                             // 8
-  out.write_line(print_number(view.centre_longitude));                            // 9
-  out.write_line(print_number(view.range));                                       // 10
-  out.write_line(print_number(s.max_object_interval) + kObjectIntervalWords);     // 11
+  out.write_line(text::print_number(view.centre_latitude));                             // 8
+  out.write_line(text::print_number(view.centre_longitude));                            // 9
+  out.write_line(text::print_number(view.range));                                       // 10
+  out.write_line(text::print_number(s.max_object_interval) + kObjectIntervalWords);     // 11
   out.write_line(printable(s.unproto_path));                                      // 12
   out.write_line(s.reserved_text);                                                // 13: as it was read
   out.write_line(flag_text(s.hf));                                                // 14
@@ -254,29 +237,21 @@ void write_items(Station& station, platform::OutputFile& out) {
   out.write_line(flag_text(s.hsp));                                               // 18
   out.write_line(printable(s.sensor_baud));                                       // 19
   out.write_line(flag_text(s.weather));                                           // 20
-  out.write_line(print_number(s.df));                                             // 21
-  out.write_line(print_number(s.rain_resolution));                                // 22
-  out.write_line(print_number(s.sensor_refresh_seconds));                         // 23
-  out.write_line(print_number(s.gps_transmit_seconds));                           // 24
-  out.write_line(print_number(kReservedFlag));                                    // 25
-  out.write_line(print_number(s.utc_offset_hours));                               // 26
+  out.write_line(text::print_number(s.df));                                             // 21
+  out.write_line(text::print_number(s.rain_resolution));                                // 22
+  out.write_line(text::print_number(s.sensor_refresh_seconds));                         // 23
+  out.write_line(text::print_number(s.gps_transmit_seconds));                           // 24
+  out.write_line(text::print_number(kReservedFlag));                                    // 25
+  out.write_line(text::print_number(s.utc_offset_hours));                               // 26
   out.write_line(flag_text(s.quiet));                                             // 27
 
   for (const int v : kConfiguredViews) {
     const MapPoint& saved = view.saved_views[static_cast<std::size_t>(v)];
-    out.write_line(compact_number(saved.latitude) + "," + compact_number(saved.longitude) + "," +
-                   compact_number(saved.range));
+    out.write_line(text::compact_number(saved.latitude) + "," + text::compact_number(saved.longitude) + "," +
+                   text::compact_number(saved.range));
   }
 }
 
-// A character that cannot stand in a DOS file name extension. The extension is glued to the file
-// name, so a "\" or a drive colon would send the save into another directory, and a dot, a wildcard
-// or a control character would make a name that is not the one the next start-up looks for.
-bool unusable_in_extension(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  if (u < 32 || u == 127) return true;
-  return std::string_view("\\/:*?.<>|\"").find(c) != std::string_view::npos;
-}
 
 }  // namespace
 
@@ -296,55 +271,8 @@ void read_configuration(Station& station) {
   station.view.cursor_longitude = station.view.centre_longitude;
 }
 
-bool choose_alternate_extension(Station& station) {
-  ui::print_at(station, kUiRowNote1, 1,
-               " You may specify a 3 char extension to your CFIG filename so that when you");
-  ui::print_at(station, kUiRowNote2, 1,
-               " invoke LOXE from DOS, you can use a /XXX switch to choose your CFIG file.");
-  ui::frame_pixel_rows(station, (kUiRowNote1 - 1) * kRowPixels, kUiRowNote2 * kRowPixels - 1, kInformationColour);
-
-  ui::prompt_row(station);
-  std::string answer =
-      ui::ask(station, "Enter an alternate CFIGfile extension (ie, GPS,WX,HF,MOB, etc) (LOX)", kAnswerLength);
-  if (answer.empty()) answer = kDefaultExtension;
-  if (left(answer, 1) == "/") answer = mid(answer, 2);
-  const std::string extension = left(answer + "   ", kExtensionLength);
-
-  // Safety: an answer that cannot be part of a file name is refused and the previous name kept, so
-  // the save cannot land anywhere but beside the configuration it replaces.
-  if (std::any_of(extension.begin(), extension.end(), unusable_in_extension)) {
-    ui::clear_prompt_row(station);
-    ui::print_at(station, kUiRowAsk, 1,
-                 left(" Not a file name extension: nothing saved, still using " + station.run.configuration_file, 80));
-    ui::frame_pixel_rows(station, (kUiRowAsk - 1) * kRowPixels - 1, kUiRowAsk * kRowPixels, kWarningColour);
-    return false;
-  }
-
-  station.run.configuration_file = kFileNameStem + extension;
-  ui::clear_prompt_row(station);
-  return true;
-}
-
-void save_configuration(Station& station) {
-  station.lists.p_index = 0;
-  map::load_station(station);
-  // A record that has no position yet ("0000.00") leaves the cursor where it is.
-  const map::Degrees own = map::position_text_to_degrees(station.lists.p_list[0]);
-  if (own.latitude != 0) {
-    station.view.cursor_latitude = own.latitude;
-    station.view.cursor_longitude = own.longitude;
-  }
-  station.ui.current_screen = "MAP";
-
-  if (!choose_alternate_extension(station)) {
-    ui::show_status_line(station);
-    return;
-  }
-
-  const std::string& name = station.run.configuration_file;
+void write_configuration(Station& station, const std::string& name) {
   station.errors.file_name_in_use = name;
-  ui::print_at(station, kUiRowAsk, 1, " Saving Config to " + name + "...");
-
   station.errors.error_number = 0;
   if (auto out = station.platform.files->open_write(name)) {
     write_items(station, *out);
@@ -352,9 +280,6 @@ void save_configuration(Station& station) {
     // so the previous configuration stays whole.
     if (station.errors.error_number == 0) out->close();
   }
-
-  ui::show_status_line(station);
-  station.view.home_view = {station.view.centre_latitude, station.view.centre_longitude, station.view.range};
 }
 
 }  // namespace loxe::core

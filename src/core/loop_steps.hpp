@@ -1,6 +1,7 @@
 #pragma once
-// The work the loop preamble and the main loop hand out, one entry per step. A station starts with the real operations;
-// a test may put its own in place of one to see when and how often the loop reaches it.
+// The work the loop preamble and the main loop hand out, one entry per step. A station starts with
+// every entry empty, and the loop puts the real operation into each entry still empty when it
+// starts; a test may put its own in place of one to see when and how often the loop reaches it.
 
 #include <functional>
 #include <string>
@@ -20,12 +21,9 @@ struct LoopSteps {
   std::function<void(Station&, const std::string&)> satnav_line;
   std::function<void(Station&)> plot_own_station;
   std::function<void(Station&)> gps_read_port;
-  std::function<void(Station&)> weather_station_read;
-  std::function<void(Station&)> df_read;
+  std::function<void(Station&)> wx_read_station;
+  std::function<void(Station&)> df_read_unit;
   std::function<void(Station&)> immediate_position_store;
 };
-
-// The real operations.
-LoopSteps default_loop_steps();
 
 }  // namespace loxe::core

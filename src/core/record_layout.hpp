@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 
 namespace loxe::core {
 
@@ -18,9 +18,9 @@ struct Column {
 };
 
 // The record helpers, by field name.
-inline std::string field(std::string_view record, Column at) { return field(record, at.column, at.width); }
+inline std::string field(std::string_view record, Column at) { return text::field(record, at.column, at.width); }
 inline void set_field(std::string& record, Column at, std::string_view value) {
-  set_field(record, at.column, at.width, value);
+  text::set_field(record, at.column, at.width, value);
 }
 
 // The position record: the P-list, the track memory, the backups and the track histories.

@@ -8,17 +8,13 @@
 #include "core/runtime.hpp"
 #include "core/settings.hpp"
 #include "core/station_lists.hpp"
-#include "files/error_state.hpp"
-#include "map/map_view.hpp"
-#include "map/plotting.hpp"
+#include "files/files_state.hpp"
+#include "map/map_state.hpp"
 #include "platform/platform.hpp"
-#include "reception/position_store.hpp"
-#include "tnc/link.hpp"
+#include "reception/reception_state.hpp"
+#include "sensors/sensors_state.hpp"
+#include "tnc/tnc_state.hpp"
 #include "ui/ui_state.hpp"
-
-namespace loxe::files {
-class ErrorTrap;
-}
 
 namespace loxe::core {
 
@@ -39,15 +35,17 @@ struct Station {
   map::PlottedStation plotted;
   tnc::Link link;
   reception::Reception reception;
-  LoopSteps loop_steps = default_loop_steps();
+  sensors::SensorsState sensors;
+  LoopSteps loop_steps;
 
   // Shortcuts to the services most parts use.
   platform::Display& display() { return *platform.display; }
   platform::Clock& clock() { return *platform.clock; }
   double now() { return platform.clock->seconds_of_day(); }
 
- private:
-  std::unique_ptr<files::ErrorTrap> trap_;
+  // The error trap plugged into the platform's error channel; whoever makes the station installs it
+  // (files::install_error_trap), and the station unplugs it when it goes.
+  std::unique_ptr<platform::ErrorReporter> error_trap;
 };
 
 }  // namespace loxe::core

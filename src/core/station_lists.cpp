@@ -8,10 +8,9 @@
 #include <cmath>
 #include <utility>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/record_layout.hpp"
 #include "core/station.hpp"
-#include "ui/screen.hpp"
 
 namespace loxe::core {
 
@@ -38,7 +37,7 @@ void copy_p_entry(StationLists& l, int to, int from) {
 }
 
 void blank_p_entry(StationLists& l, int index) {
-  l.p_list[at(index)] = blank_record(pos::kWidth);
+  l.p_list[at(index)] = text::blank_record(pos::kWidth);
   l.mark_flags[at(index)] = false;
   l.object_send_time[at(index)] = 0;
   l.object_send_interval[at(index)] = 0;
@@ -79,8 +78,8 @@ void copy_latest_entry(StationLists& l, int to, int from) {
 }
 
 void blank_latest_entry(StationLists& l, int index) {
-  l.latest[at(index)] = blank_record(bcn::kWidth);
-  l.paths[at(index)] = blank_record(path_record::kWidth);
+  l.latest[at(index)] = text::blank_record(bcn::kWidth);
+  l.paths[at(index)] = text::blank_record(path_record::kWidth);
   if (!has_heard_column(index)) return;
   for (auto& slot : l.heard) slot[at(index)] = 0;
 }
@@ -132,17 +131,15 @@ bool received_before(std::string_view a, std::string_view b, Column receive_time
   return field(a, receive_time) < field(b, receive_time);
 }
 
-std::string_view row_kind_text(RowKind kind) { return kind == RowKind::beacon ? "Bcn" : "Pos"; }
-
 }  // namespace
 
 StationLists::StationLists() {
-  p_list.fill(blank_record(pos::kWidth));
-  track.fill(blank_record(pos::kWidth));
-  latest.fill(blank_record(bcn::kWidth));
-  all.fill(blank_record(bcn::kWidth));
-  paths.fill(blank_record(path_record::kWidth));
-  mail_lines.fill(blank_record(mail_line::kWidth));
+  p_list.fill(text::blank_record(pos::kWidth));
+  track.fill(text::blank_record(pos::kWidth));
+  latest.fill(text::blank_record(bcn::kWidth));
+  all.fill(text::blank_record(bcn::kWidth));
+  paths.fill(text::blank_record(path_record::kWidth));
+  mail_lines.fill(text::blank_record(mail_line::kWidth));
 }
 
 // --- find ---
@@ -171,7 +168,7 @@ void add_to_p_list(Station& station, std::string_view callsign) {
   l.p_count = count;
   l.p_index = count;
 
-  std::string record = blank_record(pos::kWidth);
+  std::string record = text::blank_record(pos::kWidth);
   set_field(record, pos::kCallsign, callsign);
   set_field(record, pos::kReceiveTime, station.time.ddhhmm);
   set_field(record, pos::kAddTail, pos::kAddTailText);
@@ -229,13 +226,13 @@ void delete_latest_entry(Station& station) {
 void clear_all_lists(Station& station) {
   StationLists& l = station.lists;
   for (int i = 1; i <= l.latest_count; ++i) {
-    l.latest[at(i)] = blank_record(bcn::kWidth);
+    l.latest[at(i)] = text::blank_record(bcn::kWidth);
     if (!has_heard_column(i)) continue;
     for (int s = 1; s <= l.heard_slot; ++s) l.heard[at(s)][at(i)] = 0;
   }
   l.latest_count = 0;
   for (int i = 1; i <= l.p_count; ++i) {
-    l.p_list[at(i)] = blank_record(pos::kWidth);
+    l.p_list[at(i)] = text::blank_record(pos::kWidth);
     l.mark_flags[at(i)] = false;
   }
   l.p_count = 0;
@@ -291,9 +288,9 @@ bool position_filter(StationLists& l, std::string_view record, bool fine_filter)
     moved = symbol == "_" || symbol == "\\";
   }
   const double latitude_change =
-      std::fabs(val(field(record, pos::kLatitudeNumber)) - val(field(stored, pos::kLatitudeNumber)));
+      std::fabs(text::val(field(record, pos::kLatitudeNumber)) - text::val(field(stored, pos::kLatitudeNumber)));
   const double longitude_change =
-      std::fabs(val(field(record, pos::kLongitudeNumber)) - val(field(stored, pos::kLongitudeNumber)));
+      std::fabs(text::val(field(record, pos::kLongitudeNumber)) - text::val(field(stored, pos::kLongitudeNumber)));
   if (latitude_change > threshold || longitude_change > threshold) moved = true;
 
   if (moved && l.p_index == l.alarm_station) l.alarm = true;
@@ -301,35 +298,7 @@ bool position_filter(StationLists& l, std::string_view record, bool fine_filter)
   return moved;
 }
 
-bool store_position(Station& station, std::string_view record) {
-  StationLists& l = station.lists;
-  if (l.p_index < 0 || l.p_index > kPListLast) return false;
-  position_filter(l, record, station.settings.fine_filter);
-  store_position_unfiltered(station, record);
-  return l.position_moved;
-}
-
-void store_position_unfiltered(Station& station, std::string_view record) {
-  StationLists& l = station.lists;
-  if (l.p_index < 0 || l.p_index > kPListLast) return;
-  l.p_list[at(l.p_index)] = fit(record, pos::kWidth);
-  if (l.position_moved) append_to_track_memory(station, record);
-}
-
 // --- track memory ---
-
-void append_to_track_memory(Station& station, std::string_view record) {
-  StationLists& l = station.lists;
-  if (l.track_count >= kTrackWriteAt) write_track_history(station);
-  // Should the memory not have been emptied, the last index is the end: the record is not kept.
-  if (l.track_count >= kTrackLast) return;
-  l.track_count += 1;
-  l.track[at(l.track_count)] = fit(record, pos::kWidth);
-}
-
-// Until the track-history file itself is written by the files module, writing the history only
-// restarts the memory from the P-list, which is what keeps the memory from overflowing.
-void write_track_history(Station& station) { refill_track_memory(station.lists); }
 
 void refill_track_memory(StationLists& l) {
   const int count = std::min(l.p_count, kTrackLast);
@@ -359,27 +328,6 @@ void advance_heard_slot(StationLists& l, int hour) {
   // The new hour starts from nothing for every station.
   auto& current = l.heard[at(l.heard_slot)];
   std::fill(current.begin() + 1, current.end(), std::int16_t{0});
-}
-
-// --- screen ---
-
-void list_row_update(Station& station, std::string_view record, RowKind kind, int first_shown) {
-  const StationLists& l = station.lists;
-  const std::string& screen = station.ui.current_screen;
-  int entry = 0;
-  if (screen == "LSL" && kind == RowKind::beacon) entry = l.latest_index;
-  if (screen == "POSITS" && kind == RowKind::position) entry = l.p_index;
-
-  if (entry > 0) {
-    int row = entry - first_shown + 6;
-    if (row > 23 || row < 1) row = 24;
-    const bool above_messages = row < 24 - l.received_count - l.outgoing_count;
-    if (above_messages || !station.ui.message_lines_on_screen) ui::print_at(station, row, 1, left(record, 80));
-    return;
-  }
-  if (l.duplicate_beacon) return;
-  ui::print_at(station, 24, 1, std::string(row_kind_text(kind)) + ":" + left(record, 75));
-  ui::frame_pixel_rows(station, 23 * 14, 24 * 14 - 1, 10);
 }
 
 }  // namespace loxe::core

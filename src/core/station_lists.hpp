@@ -120,17 +120,8 @@ void order_p_list_by_time(StationLists& lists);
 // Moved or not, between a new record and the entry at the current P-list index; sets the alarm when
 // the alarm station moved. The result is also left in `position_moved`.
 bool position_filter(StationLists& lists, std::string_view record, bool fine_filter);
-// The record goes into the current P-list entry after the filter; a moved record is also appended
-// to the track memory. Answers whether it moved.
-bool store_position(Station& station, std::string_view record);
-// The same without the filter: moved is whatever the caller left in `position_moved`.
-void store_position_unfiltered(Station& station, std::string_view record);
 
 // --- track memory ---
-// Appends a record; at the write-out count the track history is written first.
-void append_to_track_memory(Station& station, std::string_view record);
-// Writes the track memory out and restarts it from the P-list.
-void write_track_history(Station& station);
 // Track memory 1..P-list count := P-list 1..P-list count; track count := P-list count.
 void refill_track_memory(StationLists& lists);
 // The "Track Memory is N % full." figure.
@@ -141,11 +132,5 @@ int track_memory_percent_full(const StationLists& lists);
 void count_heard(StationLists& lists, int latest_index);
 // A new hour: advance the current slot and label it; past slot 23 the oldest hour is dropped.
 void advance_heard_slot(StationLists& lists, int hour);
-
-// --- screen ---
-enum class RowKind { beacon, position };
-// Shows a freshly stored record on its row of the LATEST or POSITS screen when that screen is shown,
-// else on row 24 with the kind in front ("Bcn:" or "Pos:") in a green frame.
-void list_row_update(Station& station, std::string_view record, RowKind kind, int first_shown);
 
 }  // namespace loxe::core

@@ -1,7 +1,9 @@
 // The error trap: notices at the top right, the error tones, retry or skip, and the fatal stop.
 #include "files/error_trap.hpp"
 
-#include "core/basic_text.hpp"
+#include <memory>
+
+#include "text/basic_text.hpp"
 #include "core/station.hpp"
 
 namespace loxe::files {
@@ -101,17 +103,17 @@ void fatal_stop(core::Station& station, int error_number) {
   station.link.tnc.reset();
   station.link.sensor.reset();
 
-  const auto zone_label = [](const std::string& label) { return core::fit(label, ((static_cast<int>(label.size()) + 13) / 14) * 14); };
+  const auto zone_label = [](const std::string& label) { return text::fit(label, ((static_cast<int>(label.size()) + 13) / 14) * 14); };
   const files::ErrorState& e = station.errors;
   std::vector<std::string> lines;
   lines.emplace_back("");
-  lines.push_back("LOXE error number = " + core::print_number(error_number) + ".  Here are Variables:");
-  lines.push_back(zone_label("LM,PM:") + core::print_zone(station.lists.latest_index) +
-                  core::print_zone(station.lists.p_index));
-  lines.push_back(zone_label("a,I,J,K:") + core::print_zone(e.working_value) + core::print_zone(e.loop_index) +
-                  core::print_zone(e.header_source_end) + core::print_zone(e.separator_position));
-  lines.push_back(zone_label("X,Y,X1,Y1") + core::print_zone(e.plot_x) + core::print_zone(e.plot_y) +
-                  core::print_zone(e.plot_x1) + core::print_zone(e.plot_y1));
+  lines.push_back("LOXE error number = " + text::print_number(error_number) + ".  Here are Variables:");
+  lines.push_back(zone_label("LM,PM:") + text::print_zone(station.lists.latest_index) +
+                  text::print_zone(station.lists.p_index));
+  lines.push_back(zone_label("a,I,J,K:") + text::print_zone(e.working_value) + text::print_zone(e.loop_index) +
+                  text::print_zone(e.header_source_end) + text::print_zone(e.separator_position));
+  lines.push_back(zone_label("X,Y,X1,Y1") + text::print_zone(e.plot_x) + text::print_zone(e.plot_y) +
+                  text::print_zone(e.plot_x1) + text::print_zone(e.plot_y1));
   lines.push_back(zone_label("A$") + station.link.last_line);
   lines.emplace_back("OOOPS!  Sorry, Found a bug!.  Hit RETURN to return to DOS");
 
@@ -132,6 +134,11 @@ void fatal_stop(core::Station& station, int error_number) {
     if (key.empty()) station.platform.idle(0.05);
   }
   throw FatalStop{error_number, lines};
+}
+
+void install_error_trap(core::Station& station) {
+  station.error_trap = std::make_unique<ErrorTrap>(station);
+  station.platform.errors.reporter = station.error_trap.get();
 }
 
 }  // namespace loxe::files

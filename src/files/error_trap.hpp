@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "files/error_state.hpp"
+#include "files/files_state.hpp"
 #include "platform/errors.hpp"
 
 namespace loxe::core {
@@ -31,6 +31,10 @@ class ErrorTrap final : public platform::ErrorReporter {
  private:
   core::Station& station_;
 };
+
+// Makes the station's error trap and plugs it into the platform's error channel: every platform
+// error of the station is reported to it from then on.
+void install_error_trap(core::Station& station);
 
 // Arms the trap for choosing the display mode (display_1, then display_2) and then for the rest of
 // the run (general); see ErrorState::armed.

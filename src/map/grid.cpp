@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 
 namespace loxe::map {
 
@@ -23,10 +23,10 @@ constexpr double kSubsquareLimit = 8;
 // The minutes in 5 characters: the print form of the number, cut, with as many leading zeros as
 // keep the two minute digits in their place.
 std::string minutes_text(double m) {
-  const std::string t = core::compact_number(m);
-  std::string text = core::fit(core::left(t, kMinutesWidth), kMinutesWidth);
-  if (m < 10) text = "0" + core::left(text, 4);
-  if (m < 1) text = "00" + core::fit(core::left(t, 3), 3);
+  const std::string t = text::compact_number(m);
+  std::string text = text::fit(text::left(t, kMinutesWidth), kMinutesWidth);
+  if (m < 10) text = "0" + text::left(text, 4);
+  if (m < 1) text = "00" + text::fit(text::left(t, 3), 3);
   if (m < 0.1) {
     const int hundredths = static_cast<int>(std::floor(m * 100 + 1e-6)) % 10;
     text = "00.0" + std::to_string(hundredths < 0 ? 0 : hundredths);
@@ -51,20 +51,20 @@ std::string position_field(double value, int degree_digits, char positive, char 
   }
   // Minutes that print as 60 (a whole southern or eastern degree, or a value a hair below a whole
   // degree) belong to the next degree: -39 reads 39 00 S, not 38 60 S.
-  if (core::val(core::compact_number(minutes)) >= kMinutesPerDegree) {
+  if (text::val(text::compact_number(minutes)) >= kMinutesPerDegree) {
     minutes = 0;
     degrees += 1;
   }
-  std::string degree_text = core::compact_number(degrees);
+  std::string degree_text = text::compact_number(degrees);
   while (static_cast<int>(degree_text.size()) < degree_digits) degree_text.insert(0, "0");
   // A value no locator can give (far outside the globe) still keeps the record's columns.
-  return core::fit(degree_text + minutes_text(minutes), width - 1) + hemisphere;
+  return text::fit(degree_text + minutes_text(minutes), width - 1) + hemisphere;
 }
 
 // Letters of a locator in the case the placing arithmetic counts from: field letters in capitals,
 // subsquare letters in small letters. Any other character is taken as it stands.
 int code_of(std::string_view text, int position, bool small_letter) {
-  const std::string c = core::mid(text, position, 1);
+  const std::string c = text::mid(text, position, 1);
   if (c.empty()) return ' ';
   int code = static_cast<unsigned char>(c[0]);
   if (small_letter && code >= 'A' && code <= 'Z') code += 'a' - 'A';
@@ -81,9 +81,9 @@ PositionFields degrees_to_position_text(double latitude, double longitude) {
 GridReport decode_grid_report(std::string_view text, int p, std::string_view callsign) {
   // c(k) is character p + k: "[" at c(1), the locator from c(2).
   auto c = [&](int k, bool small_letter) { return code_of(text, p + k, small_letter); };
-  auto is_close = [&](int k) { return core::mid(text, p + k, 1) == "]"; };
+  auto is_close = [&](int k) { return text::mid(text, p + k, 1) == "]"; };
 
-  const std::string call = core::fit(callsign, kCallsignWidth);
+  const std::string call = text::fit(callsign, kCallsignWidth);
   auto s = [&](int k) { return static_cast<int>(static_cast<unsigned char>(call[static_cast<std::size_t>(k - 1)])); };
 
   // The south-west corner of the 2 by 1 degree square; west longitudes are positive, so field "A"
@@ -108,11 +108,11 @@ GridReport decode_grid_report(std::string_view text, int p, std::string_view cal
   report.position_text = "/" + fields.latitude + "/" + fields.longitude;
   // Digits finer than the locator would claim a precision it does not have.
   if (report.display_limit != kSquareLimit) {
-    core::set_field(report.position_text, 8, 1, " ");
-    core::set_field(report.position_text, 18, 1, " ");
+    text::set_field(report.position_text, 8, 1, " ");
+    text::set_field(report.position_text, 18, 1, " ");
   } else {
-    core::set_field(report.position_text, 6, 3, "   ");
-    core::set_field(report.position_text, 16, 3, "   ");
+    text::set_field(report.position_text, 6, 3, "   ");
+    text::set_field(report.position_text, 16, 3, "   ");
   }
   return report;
 }

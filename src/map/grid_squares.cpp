@@ -7,14 +7,14 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/record_layout.hpp"
 #include "core/station.hpp"
 #include "map/grid.hpp"
 #include "map/map_draw.hpp"
 #include "map/projection.hpp"
 #include "map/symbols.hpp"
-#include "ui/screen.hpp"
+#include "console/screen.hpp"
 
 namespace loxe::map {
 
@@ -130,7 +130,7 @@ void draw_cap_lines(core::Station& station) {
   }
 }
 
-bool cap_grid_loaded(const MapView& view) { return core::left(view.cap_grid[0], 3) == kFirstChartIdentifier; }
+bool cap_grid_loaded(const MapView& view) { return text::left(view.cap_grid[0], 3) == kFirstChartIdentifier; }
 
 }  // namespace
 
@@ -154,9 +154,9 @@ void cursor_readout(core::Station& station) {
     ui.readout_pending = true;
     return;
   }
-  ui::print_at(station, 1, 1, " Rng" + right_aligned(core::compact_number(view.range), 4) + " Miles  ");
-  ui::print_at(station, 2, 1, " Lat  " + core::left(fields.latitude, 2) + " " + core::right(fields.latitude, 6));
-  ui::print_at(station, 3, 1, " Lon " + core::left(fields.longitude, 3) + " " + core::right(fields.longitude, 6));
+  console::print_at(station, 1, 1, " Rng" + right_aligned(text::compact_number(view.range), 4) + " Miles  ");
+  console::print_at(station, 2, 1, " Lat  " + text::left(fields.latitude, 2) + " " + text::right(fields.latitude, 6));
+  console::print_at(station, 3, 1, " Lon " + text::left(fields.longitude, 3) + " " + text::right(fields.longitude, 6));
   frame_readout(station, 3 * kRowHeight350, kReadoutFrameColour);
   ui.readout_pending = false;
 }
@@ -174,7 +174,7 @@ void set_own_report_form(core::Station& station) {
     core::set_field(own_beacon, kFormField, form);
     core::set_field(own_position, kFormField, form);
     // The grid report carries the beacon text in place of the position comment.
-    core::set_field(own_position, pos::kWholeComment, core::mid(own_beacon, 26));
+    core::set_field(own_position, pos::kWholeComment, text::mid(own_beacon, 26));
   } else {
     const std::string form = station.time.time_stamp + "/";
     core::set_field(own_beacon, kFormField, form);
@@ -228,7 +228,7 @@ std::string draw_grid_squares(core::Station& station) {
   }
 
   const std::string locator = maidenhead_locator(view.cursor_latitude, view.cursor_longitude);
-  ui::print_at(station, 4, 1, " Grid-SQ " + locator);
+  console::print_at(station, 4, 1, " Grid-SQ " + locator);
   frame_readout(station, 4 * kRowHeight350, kGridFrameColour);
   return locator;
 }
@@ -240,12 +240,12 @@ double CapChart::south() const { return north - kCapCellDegrees * rows; }
 
 CapChart cap_chart(std::string_view record) {
   CapChart chart;
-  chart.name = core::field(record, 1, 6);
-  chart.north = core::val(core::field(record, 8, 5));
-  chart.west = core::val(core::field(record, 14, 5));
+  chart.name = text::field(record, 1, 6);
+  chart.north = text::val(text::field(record, 8, 5));
+  chart.west = text::val(text::field(record, 14, 5));
   // A count that is not a whole number of cells is taken by its whole part; a negative one as none.
-  chart.columns = static_cast<int>(std::clamp(core::val(core::field(record, 20, 2)), 0.0, 99.0));
-  chart.rows = static_cast<int>(std::clamp(core::val(core::field(record, 23, 2)), 0.0, 99.0));
+  chart.columns = static_cast<int>(std::clamp(text::val(text::field(record, 20, 2)), 0.0, 99.0));
+  chart.rows = static_cast<int>(std::clamp(text::val(text::field(record, 23, 2)), 0.0, 99.0));
   return chart;
 }
 
@@ -259,7 +259,7 @@ void load_cap_grid(core::Station& station) {
   std::string line;
   for (std::string& record : view.cap_grid) {
     if (file->at_end() || !file->read_line(line)) break;
-    record = core::fit(line, kCapGridRecordWidth);
+    record = text::fit(line, kCapGridRecordWidth);
   }
 }
 
@@ -276,7 +276,7 @@ void draw_cap_grid(core::Station& station) {
   for (int i = 0; i < kCapGridRecords; ++i) {
     const std::string& record = view.cap_grid[static_cast<std::size_t>(i)];
     // Records the file did not fill hold no chart.
-    if (core::trim_right(record).empty()) continue;
+    if (text::trim_right(record).empty()) continue;
     const CapChart chart = cap_chart(record);
     if (chart.east() < cursor_longitude && cursor_longitude < chart.west && chart.south() < cursor_latitude &&
         cursor_latitude < chart.north) {
@@ -335,7 +335,7 @@ void show_range_bearing(core::Station& station) {
                                             view.cursor_longitude, p.centre_cosine);
   std::string bearing = std::to_string(rb.bearing_degrees);
   bearing.insert(0, 3 - std::min<std::size_t>(3, bearing.size()), '0');
-  ui::print_at(station, 4, 1, " B/R " + bearing + core::print_number(rb.distance_miles) + "mi");
+  console::print_at(station, 4, 1, " B/R " + bearing + text::print_number(rb.distance_miles) + "mi");
   frame_readout(station, 4 * kRowHeight350, kBearingFrameColour);
 }
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/station.hpp"
 #include "core/station_lists.hpp"
 #include "map/map_list.hpp"
@@ -14,8 +14,8 @@
 #include "map/symbols.hpp"
 #include "platform/display.hpp"
 #include "tnc/periodic.hpp"
-#include "ui/prompts.hpp"
-#include "ui/screen.hpp"
+#include "console/prompts.hpp"
+#include "console/screen.hpp"
 
 namespace loxe::map {
 
@@ -76,8 +76,8 @@ int label_colour(char c) {
 
 void draw_scale_bar(core::Station& station) {
   const double vs = station.run.vertical_scale;
-  ui::print_at(station, 25, 16, "|<--" + core::print_number(station.view.range) + "Statute Mi -->");
-  ui::print_at(station, 25, 40, "|");
+  console::print_at(station, 25, 16, "|<--" + text::print_number(station.view.range) + "Statute Mi -->");
+  console::print_at(station, 25, 40, "|");
   station.display().rectangle(120, rounded(348 * vs), 320, rounded(349 * vs), 14);
 }
 
@@ -148,7 +148,7 @@ void draw_label(core::Station& station, double x, double y, std::string_view lab
   if (!text.empty() && text[0] == '$') {
     // A symbol label without its symbol and colour characters has nothing to show.
     if (text.size() >= 3) draw_symbol(station, text[1], x, y, label_colour(text[2]));
-    text = core::mid(text, 4);
+    text = text::mid(text, 4);
   }
   const double vs = station.run.vertical_scale;
   const auto length = static_cast<double>(text.size());
@@ -156,7 +156,7 @@ void draw_label(core::Station& station, double x, double y, std::string_view lab
   const double row_height = kTextRowHeight350 * vs;
   const int row = rounded(y / row_height - rows_up);
   const int column = rounded(x / 8 - length);
-  ui::print_at(station, row, column, text);
+  console::print_at(station, row, column, text);
 }
 
 void draw_map_labels(core::Station& station) {
@@ -165,7 +165,7 @@ void draw_map_labels(core::Station& station) {
   for (const MapLabel& label : slot.labels) {
     if (label.range < station.view.range) continue;
     draw_label(station, longitude_to_x(station, label.longitude), latitude_to_y(station, label.latitude),
-               core::trim_right(label.text), 0);
+               text::trim_right(label.text), 0);
   }
 }
 
@@ -175,7 +175,7 @@ void draw_map(core::Station& station) {
   update_projection(station);
   MapSlot& slot = view.slots[static_cast<std::size_t>(view.current_slot)];
   const auto entry = static_cast<std::size_t>(std::clamp(view.current_map, 1, kMapListLast));
-  ui::print_at(station, 1, 54, " ReDrawing " + core::fit(view.map_list[entry].name, kMapNameWidth));
+  console::print_at(station, 1, 54, " ReDrawing " + text::fit(view.map_list[entry].name, kMapNameWidth));
   draw_map_labels(station);
   // The ages of the stations plotted after the map are reckoned from fresh clock fields.
   tnc::update_time_fields(station);
@@ -200,19 +200,19 @@ void show_features_off(core::Station& station) {
   if (!f.roads) text += "R ";
   if (!f.water) text += "W ";
   if (text.empty()) return;
-  ui::print_at(station, 1, 18, " Features OFF = " + text);
+  console::print_at(station, 1, 18, " Features OFF = " + text);
   station.display().rectangle(136, 0, 384, text_row_height(station) - 1, 14);
 }
 
 void show_track_memory_use(core::Station& station) {
-  ui::print_at(station, 25, 54,
-               "Track Memory is" + core::print_number(core::track_memory_percent_full(station.lists)) + "% full.");
+  console::print_at(station, 25, 54,
+               "Track Memory is" + text::print_number(core::track_memory_percent_full(station.lists)) + "% full.");
 }
 
 FeaturesRedraw select_features(core::Station& station) {
-  const std::string key = ui::menu_prompt(station, "Select: All, Boarders, Calls, Dim, Heading/DF, Labels, Roads, Water, Tint");
-  ui::print_at(station, 1, 18, std::string(32, ' '));
-  ui::print_at(station, 25, 1, std::string(80, ' '));
+  const std::string key = console::menu_prompt(station, "Select: All, Boarders, Calls, Dim, Heading/DF, Labels, Roads, Water, Tint");
+  console::print_at(station, 1, 18, std::string(32, ' '));
+  console::print_at(station, 25, 1, std::string(80, ' '));
   FeaturesRedraw result = key.empty() ? FeaturesRedraw::nothing : FeaturesRedraw::map_screen;
   FeatureFlags& f = station.view.features;
   platform::Display& display = station.display();

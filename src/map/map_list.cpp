@@ -8,19 +8,19 @@
 #include <optional>
 #include <string>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/station.hpp"
 #include "files/error_trap.hpp"
 #include "map/grid_squares.hpp"
 #include "map/map_draw.hpp"
-#include "map/map_view.hpp"
+#include "map/map_state.hpp"
 #include "map/plotting.hpp"
 #include "map/projection.hpp"
 #include "platform/devices.hpp"
 #include "platform/errors.hpp"
 #include "tnc/serial_link.hpp"
 #include "ui/hooked.hpp"
-#include "ui/screen.hpp"
+#include "console/screen.hpp"
 
 namespace loxe::map {
 
@@ -52,7 +52,7 @@ class LineValues {
     return at_ < line_.size();
   }
 
-  double number() { return core::val(token(" \t,")); }
+  double number() { return text::val(token(" \t,")); }
 
   std::string name() {
     skip_blanks();
@@ -69,7 +69,7 @@ class LineValues {
       skip_separator();
       return value;
     }
-    return core::trim_right(token(","));
+    return text::trim_right(token(","));
   }
 
  private:
@@ -155,7 +155,7 @@ const MapListEntry& current_entry(const MapView& view) {
 }  // namespace
 
 std::string map_file_path(std::string_view name) {
-  const std::string trimmed = core::trim_right(name);
+  const std::string trimmed = text::trim_right(name);
   const bool whole_path = (!trimmed.empty() && (trimmed[0] == '\\' || trimmed[0] == '.')) ||
                           (trimmed.size() >= 2 && trimmed[1] == ':');
   return whole_path ? trimmed : "MAPS\\" + trimmed;
@@ -175,7 +175,7 @@ void read_map_list(platform::InputFile& file, MapView& view) {
   while (begun && i <= kMapListLast && next_value_line(file, line)) {
     LineValues values(line);
     MapListEntry& entry = view.map_list[static_cast<std::size_t>(i)];
-    entry.name = core::fit(values.name(), kMapNameWidth);
+    entry.name = text::fit(values.name(), kMapNameWidth);
     entry.latitude = values.number();
     entry.longitude = values.number();
     entry.range = values.number();
@@ -210,8 +210,8 @@ void load_map_list(core::Station& station) {
   view.cursor_longitude = view.centre_longitude;
   if (view.map_count + 1 >= kWarnAtNext) {
     display.clear();
-    ui::print_at(station, 12, 25, "Too many MAPS in MAPLIST.map file");
-    ui::print_at(station, 14, 16, "Remove mapnames for maps you dont need from the file.");
+    console::print_at(station, 12, 25, "Too many MAPS in MAPLIST.map file");
+    console::print_at(station, 14, 16, "Remove mapnames for maps you dont need from the file.");
     tnc::pause_seconds(station, kTooManyMapsPauseSeconds);
   }
 }
@@ -265,7 +265,7 @@ void show_map(core::Station& station) {
   if (view.range < kSmallestRange) view.range = kSmallestRange;
   draw_map(station);
   if (station.run.attachment_mode != "TNC") {
-    ui::print_at(station, 1, 24, "POSITS retrieved at " + station.run.loaded_positions_label);
+    console::print_at(station, 1, 24, "POSITS retrieved at " + station.run.loaded_positions_label);
   }
   view.cursor_latitude = view.centre_latitude;
   view.cursor_longitude = view.centre_longitude;
@@ -312,7 +312,7 @@ void read_map_file(platform::InputFile& file, double vertical_scale, MapSlot& sl
   while (next_value_line(file, line)) {
     LineValues values(line);
     MapLabel label;
-    label.text = core::left(values.text(), kLabelTextWidth);
+    label.text = text::left(values.text(), kLabelTextWidth);
     label.latitude = values.number();
     label.longitude = values.number();
     label.range = values.number();
@@ -333,15 +333,15 @@ void load_map_file(core::Station& station) {
     for (MapSlot& slot : view.slots) slot.use_count = 1;
   }
   const MapListEntry& entry = current_entry(view);
-  ui::print_at(station, 25, 1,
-               "   ******   LOADING  NEW  MAP  (" + core::trim_right(entry.name) + ")  INTO  ON-LINE  MEMORY   ******   ");
-  ui::frame_pixel_rows(station, 24 * kTextRowHeight350, 25 * kTextRowHeight350 - 1, 11);
+  console::print_at(station, 25, 1,
+               "   ******   LOADING  NEW  MAP  (" + text::trim_right(entry.name) + ")  INTO  ON-LINE  MEMORY   ******   ");
+  console::frame_pixel_rows(station, 24 * kTextRowHeight350, 25 * kTextRowHeight350 - 1, 11);
 
   const std::string path = map_file_path(entry.name);
   station.errors.file_name_in_use = path;
   station.errors.error_number = 0;
   // A blank name names no file; it is missing like any other.
-  const auto file = core::trim_right(entry.name).empty() ? nullptr : station.platform.files->open_read(path);
+  const auto file = text::trim_right(entry.name).empty() ? nullptr : station.platform.files->open_read(path);
   if (!file) {
     // The slot keeps what it held and slot 0 is drawn under the chosen map's name; the next map
     // choice tries the file again.
@@ -388,25 +388,25 @@ void draw_map_borders(core::Station& station) {
     const double h = r * view.projection.degree_scale * vs / kUnitsPerDegree;
     const double w = h / (400 * vs) * 640 * c;
     draw_map_rectangle(display, x - w, y - h, x + w, y + h, colour);
-    if (big_r / 4 < r) draw_label(station, x + w, y + h, core::trim_right(e.name), 1);
+    if (big_r / 4 < r) draw_label(station, x + w, y + h, text::trim_right(e.name), 1);
   }
   if (view.borders_mode) {
-    ui::print_at(station, 24, 1,
+    console::print_at(station, 24, 1,
                  " Showing BORDERS of all MAPS in  MAPLIST.MAP file with ranges greater than" +
-                     core::print_number(view.border_threshold));
-    ui::print_at(station, 25, 1, " Use SPACE BAR to cancel.  Use F3 to see smaller maps and F4 to see larger maps.");
-    ui::frame_pixel_rows(station, 23 * kTextRowHeight350, 25 * kTextRowHeight350 - 1, 14);
+                     text::print_number(view.border_threshold));
+    console::print_at(station, 25, 1, " Use SPACE BAR to cancel.  Use F3 to see smaller maps and F4 to see larger maps.");
+    console::frame_pixel_rows(station, 23 * kTextRowHeight350, 25 * kTextRowHeight350 - 1, 14);
   }
 }
 
 void show_position_hint(core::Station& station) {
   const int rh = text_row_height(station);
   platform::Display& display = station.display();
-  ui::print_at(station, 3, 51, "Move cursor to your  QTH with");
-  ui::print_at(station, 4, 51, "(shift)arrows, NumLok off and");
-  ui::print_at(station, 5, 51, "(ctrl) PgDn.  Then press INS.");
+  console::print_at(station, 3, 51, "Move cursor to your  QTH with");
+  console::print_at(station, 4, 51, "(shift)arrows, NumLok off and");
+  console::print_at(station, 5, 51, "(ctrl) PgDn.  Then press INS.");
   display.rectangle(396, 2 * rh, 639, 5 * rh, 10);
-  ui::print_at(station, 19, 65, "Use F1 for HELP");
+  console::print_at(station, 19, 65, "Use F1 for HELP");
   display.rectangle(508, 18 * rh, 639, 19 * rh, 15);
 }
 

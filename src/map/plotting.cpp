@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/record_layout.hpp"
 #include "core/station.hpp"
 #include "map/projection.hpp"
 #include "map/symbols.hpp"
-#include "ui/screen.hpp"
+#include "console/screen.hpp"
 
 namespace loxe::map {
 
@@ -49,15 +49,15 @@ constexpr char kDfSymbol = '\\';
 constexpr char kKilledBlank = ' ';
 
 // The value of a course or speed text; weather reports put "%" in these columns, which counts as 0.
-double course_value(const std::string& text) { return text.find('%') != std::string::npos ? 0 : core::val(text); }
+double course_value(const std::string& text) { return text.find('%') != std::string::npos ? 0 : text::val(text); }
 
 // A course or speed text as kept: "000" when its value is 0.
 std::string course_text_of(const std::string& text, double value) { return value == 0 ? std::string("000") : text; }
 
 // Hours into the month of a DDHHMM text.
 double month_hours(std::string_view ddhhmm) {
-  return core::val(core::mid(ddhhmm, 1, 2)) * 24 + core::val(core::mid(ddhhmm, 3, 2)) +
-         core::val(core::mid(ddhhmm, 5, 2)) / 60;
+  return text::val(text::mid(ddhhmm, 1, 2)) * 24 + text::val(text::mid(ddhhmm, 3, 2)) +
+         text::val(text::mid(ddhhmm, 5, 2)) / 60;
 }
 
 // A line between computed points: not drawn at all when a point is not a number.
@@ -97,11 +97,11 @@ void show_positions_heading(core::Station& station) {
   platform::Display& display = station.display();
   const bool fine = station.settings.fine_filter;
   display.filled_rectangle(0, 0, platform::kScreenWidth - 1, to_pixel(32 * station.run.vertical_scale), fine ? 1 : 3);
-  ui::print_at(station, 2, 3,
+  console::print_at(station, 2, 3,
                fine ? " P-Filter = 30 ft  (all WX/DF data will be saved) " : " POSITIONS  (80 yard Pos filter is on)  ");
-  ui::print_at(station, 2, 54, " Hook with cursr & Enter ");
-  ui::print_at(station, 4, 1, "UNIT      RECVED ENTERED   LAT      LONG    CSE SPD Comments ");
-  ui::print_at(station, 5, 1, "--------- ------ ------- ------------------$--- --- ----------------------------");
+  console::print_at(station, 2, 54, " Hook with cursr & Enter ");
+  console::print_at(station, 4, 1, "UNIT      RECVED ENTERED   LAT      LONG    CSE SPD Comments ");
+  console::print_at(station, 5, 1, "--------- ------ ------- ------------------$--- --- ----------------------------");
 }
 
 // A POSITIONS row: callsign, the flag of the entry (mark, alarm, tracked; the later wins), the rest.
@@ -111,7 +111,7 @@ std::string positions_row(const core::Station& station, int index) {
   char flag = lists.mark_flags[static_cast<std::size_t>(index)] ? '#' : ' ';
   if (index == lists.alarm_station) flag = 'A';
   if (index == lists.tracked_station) flag = 'T';
-  return core::field(record, layout::kCallsign) + flag + core::field(record, 11, 70);
+  return core::field(record, layout::kCallsign) + flag + text::field(record, 11, 70);
 }
 
 }  // namespace
@@ -123,7 +123,7 @@ void load_station(core::Station& station, int index) {
     p.record = station.lists.p_list[static_cast<std::size_t>(index)];
     p.mark = station.lists.mark_flags[static_cast<std::size_t>(index)];
   } else {
-    p.record = core::blank_record(layout::kWidth);
+    p.record = text::blank_record(layout::kWidth);
     p.mark = false;
   }
   decode_station(station);
@@ -141,8 +141,8 @@ void decode_station(core::Station& station) {
   p.latitude = at.latitude;
   p.longitude = at.longitude;
 
-  const std::string course = core::field(r, 45, 3);
-  const std::string speed = core::field(r, 49, 3);
+  const std::string course = text::field(r, 45, 3);
+  const std::string speed = text::field(r, 49, 3);
   p.course = course_value(course);
   p.speed = course_value(speed);
   p.course_text = course_text_of(course, p.course);
@@ -153,7 +153,7 @@ void decode_station(core::Station& station) {
   // otherwise it starts where they would be.
   const bool has_course = p.course != 0 || p.speed != 0 || (course == "000" && speed == "000");
   p.comment_column = has_course ? layout::kComment.column : layout::kWholeComment.column;
-  p.comment = core::mid(r, p.comment_column);
+  p.comment = text::mid(r, p.comment_column);
 }
 
 void station_colour(core::Station& station) {
@@ -161,7 +161,7 @@ void station_colour(core::Station& station) {
   const std::string& r = p.record;
   p.report_kind = core::field(r, layout::kReportKind)[0];
   p.receive_stamp = "@" + core::field(r, layout::kReceiveTime);
-  p.report_stamp = core::field(r, layout::kReportKind.column, 1 + layout::kTimeStamp.width);
+  p.report_stamp = text::field(r, layout::kReportKind.column, 1 + layout::kTimeStamp.width);
   p.symbol = core::field(r, layout::kSymbol)[0];
 
   const char kind = p.report_kind;
@@ -171,7 +171,7 @@ void station_colour(core::Station& station) {
   if (kind == '_') p.colour = kColourObjectKilled;
   if (p.symbol == kWeatherSymbol) p.colour = kColourWeather;
   if (kind == '-') p.symbol = kKilledBlank;
-  if (core::to_upper(core::field(r, 45, 4)) == "WIDE") p.colour = kColourWide;
+  if (text::to_upper(text::field(r, 45, 4)) == "WIDE") p.colour = kColourWide;
   if (report_age(station, p.receive_stamp) > kStaleHours) p.colour = kColourStale;
   if (kind == '+') p.colour = kColourUplinked;
   p.age = report_age(station, p.report_stamp);
@@ -180,7 +180,7 @@ void station_colour(core::Station& station) {
 double report_age(const core::Station& station, std::string_view stamp) {
   const core::TimeFields& t = station.time;
   const double now = t.day * 24.0 + t.hour + t.minute / 60.0;
-  double then = month_hours(core::mid(stamp, 2, 6));
+  double then = month_hours(text::mid(stamp, 2, 6));
   const char kind = stamp.empty() ? ' ' : stamp[0];
   if (kind == 'z' || kind == 'Z') then += station.settings.utc_offset_hours;
   double age = now - then;
@@ -236,8 +236,8 @@ void plot_station(core::Station& station) {
 
   // A DF report: a bearing line four map ranges long, dashed by the quality.
   if (p.symbol == kDfSymbol) {
-    const double bearing = core::val(p.df_bearing_text);
-    const double v = core::val(p.df_quality_text);
+    const double bearing = text::val(p.df_bearing_text);
+    const double v = text::val(p.df_quality_text);
     if (bearing > 0 && v >= 1 && heading_on(station)) {
       const double q = v - 100 * std::floor(v / 100);
       p.df_pattern = bearing_pattern(q, p.df_pattern);
@@ -279,15 +279,15 @@ void draw_callsign(core::Station& station, double x, double y, char symbol, doub
   const int row = to_pixel(y / (14 * scale));
   const int column = to_pixel(x / 8 + 3);
   const int room = to_pixel((kCallsignRightEdge - x) / 8);
-  ui::print_at(station, row, column, core::left(core::trim_right(callsign), room));
+  console::print_at(station, row, column, text::left(text::trim_right(callsign), room));
 }
 
 void show_selection_banner(core::Station& station, std::string_view selection) {
   if (selection != "L") {
-    ui::print_at(station, 1, 18, "Displaying Just     Symbols");
+    console::print_at(station, 1, 18, "Displaying Just     Symbols");
     draw_symbol(station, selection.empty() ? ' ' : selection[0], 276, 8, kColourBannerSymbol);
   } else {
-    ui::print_at(station, 1, 18, "ONLY LATEST  (within 2 hrs)");
+    console::print_at(station, 1, 18, "ONLY LATEST  (within 2 hrs)");
   }
   station.display().rectangle(132, 0, 356, to_pixel(14 * station.run.vertical_scale) - 1, kColourBanner);
 }
@@ -303,10 +303,10 @@ void list_selected_stations(core::Station& station, std::string_view selection) 
   const int last = std::min(station.lists.p_count, core::kPListLast);
   for (int i = 0; i <= last && row <= kLastRow; ++i) {
     if (core::field(station.lists.p_list[static_cast<std::size_t>(i)], layout::kSymbol)[0] != symbol) continue;
-    ui::print_at(station, row++, 1, positions_row(station, i));
+    console::print_at(station, row++, 1, positions_row(station, i));
   }
-  ui::print_at(station, 24, 1, "Just the selected station or object types are shown...                          ");
-  ui::frame_pixel_rows(station, 23 * 14, 24 * 14 - 1, kColourBanner);
+  console::print_at(station, 24, 1, "Just the selected station or object types are shown...                          ");
+  console::frame_pixel_rows(station, 23 * 14, 24 * 14 - 1, kColourBanner);
 }
 
 }  // namespace loxe::map

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "map/map_state.hpp"
 #include "map/position_text.hpp"
 
 namespace loxe::core {
@@ -15,41 +16,6 @@ struct Station;
 
 namespace loxe::map {
 
-// The station being plotted: one set of values, overwritten by every load. Other parts read them
-// after load_station.
-struct PlottedStation {
-  int index = 0;           // its P-list entry
-  std::string record;      // a copy of its position record
-  std::string callsign;    // columns 1-9
-  char report_kind = ' ';  // column 18
-  std::string receive_stamp = "@000000";  // "@" and the receive time
-  std::string report_stamp = "@000000";   // kind and the report's DDHHMM (columns 18-24)
-  char symbol = ' ';       // column 44; a blank for a killed object
-  double latitude = 0;     // degrees, north positive
-  double longitude = 0;    // degrees, west positive
-  std::string course_text = "000";
-  std::string speed_text = "000";
-  double course = 0;  // degrees; for a DF report, the bearing once plotted
-  double speed = 0;   // knots; for a DF report, its second DF value once plotted
-  std::string df_bearing_text;  // columns 53-55
-  std::string df_quality_text;  // columns 57-59: the last two digits choose the line pattern
-  int comment_column = 45;
-  std::string comment;  // the record from the comment column on
-  int colour = 12;
-  double age = 0;  // hours since the report stamp
-  bool mark = false;
-
-  // Where the last plot put it (after dead reckoning), and the end of its course line (the same
-  // point when none was drawn); the replay wipes the previous course line with them.
-  double x = 0, y = 0;
-  double x2 = 0, y2 = 0;
-
-  // The dash pattern of the last DF bearing line; a quality without a pattern of its own reuses it.
-  std::uint16_t df_pattern = 0;
-
-  // The display selection: one symbol character, "L" for the latest stations, or "" for none.
-  std::string symbol_selection;
-};
 
 // Reads P-list entry `index` (a blank record when there is none) and its mark into the station being
 // plotted and decodes it.

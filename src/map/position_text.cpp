@@ -1,7 +1,7 @@
 // Position texts of a position record to degrees.
 #include "map/position_text.hpp"
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/record_layout.hpp"
 
 namespace loxe::map {
@@ -14,10 +14,10 @@ constexpr int kMinutesWidth = 5;  // "MM.mm"
 // A position text is whole degrees (`degree_digits` wide) followed by MM.mm minutes and the
 // hemisphere letter; `negative_letter` is the hemisphere that counts negative.
 double text_to_degrees(std::string_view record, core::Column text, int degree_digits, char negative_letter) {
-  const double degrees = core::val(core::field(record, text.column, degree_digits));
-  const double minutes = core::val(core::field(record, text.column + degree_digits, kMinutesWidth));
+  const double degrees = text::val(text::field(record, text.column, degree_digits));
+  const double minutes = text::val(text::field(record, text.column + degree_digits, kMinutesWidth));
   const double value = degrees + minutes / kMinutesPerDegree;
-  const char hemisphere = core::upper_char(core::field(record, text.last(), 1)[0]);
+  const char hemisphere = text::upper_char(text::field(record, text.last(), 1)[0]);
   return hemisphere == negative_letter ? -value : value;
 }
 

@@ -4,26 +4,14 @@
 // cursor, rings) therefore lands on the picture that is on the screen, even when the view has been
 // changed meanwhile and waits for the next drawing.
 
+#include "map/map_state.hpp"
+
 namespace loxe::core {
 struct Station;
 }
 
 namespace loxe::map {
 
-struct Projection {
-  double centre_cosine = 1;  // set by the map choice
-  double degree_scale = 10000.0 / 64;
-  double longitude_factor = 1.3714286;
-  double pixels_per_degree = 10000.0 / 64;  // vertical pixels per degree of latitude
-  // The centre the picture was drawn around.
-  double centre_latitude = 39.5;
-  double centre_longitude = 76.5;
-  // Map records to pixels for the slot drawn last: pixel = record x factor + origin.
-  double map_x_factor = 0;
-  double map_y_factor = 0;
-  double origin_x = 320;
-  double origin_y = 175;
-};
 
 // Pixels (not rounded) of a longitude and a latitude in the last drawing.
 double longitude_to_x(const core::Station& station, double longitude);

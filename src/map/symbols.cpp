@@ -8,8 +8,8 @@
 
 #include "core/station.hpp"
 #include "map/symbol_tables.hpp"
-#include "ui/prompts.hpp"
-#include "ui/screen.hpp"
+#include "console/prompts.hpp"
+#include "console/screen.hpp"
 
 namespace loxe::map {
 
@@ -189,7 +189,7 @@ std::string menu_symbol(const SymbolMenu& menu, const std::string& key) {
 
 std::string ask_menu(core::Station& station, SymbolMenuLevel level, std::string* key_out = nullptr) {
   const SymbolMenu& menu = symbol_menu(level);
-  const std::string key = ui::menu_prompt(station, menu.prompt);
+  const std::string key = console::menu_prompt(station, menu.prompt);
   if (key_out != nullptr) *key_out = key;
   return menu_symbol(menu, key);
 }
@@ -254,7 +254,7 @@ std::string choose_symbol(core::Station& station) {
 
 void show_symbol_chart(core::Station& station) {
   station.display().clear();
-  ui::print_at(station, 1, 1, "LOXE SYMBOLS: ");
+  console::print_at(station, 1, 1, "LOXE SYMBOLS: ");
   const double scale = station.run.vertical_scale;
   for (int n = 32; n <= 126; ++n) {
     const int x = ((50 * n - 1500) % 550) + 30;

@@ -1,7 +1,7 @@
 // Derived views of the clock that every backend shares.
 #include "platform/clock.hpp"
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 
 namespace loxe::platform {
 
@@ -12,13 +12,13 @@ double Clock::seconds_of_day() {
 
 std::string Clock::date_text() {
   const LocalTime t = now();
-  return core::two_digits(t.month) + "-" + core::two_digits(t.day) + "-" + std::to_string(t.year);
+  return text::two_digits(t.month) + "-" + text::two_digits(t.day) + "-" + std::to_string(t.year);
 }
 
 std::string Clock::time_text() {
   const LocalTime t = now();
-  return core::two_digits(t.hour) + ":" + core::two_digits(t.minute) + ":" +
-         core::two_digits(static_cast<int>(t.second));
+  return text::two_digits(t.hour) + ":" + text::two_digits(t.minute) + ":" +
+         text::two_digits(static_cast<int>(t.second));
 }
 
 }  // namespace loxe::platform

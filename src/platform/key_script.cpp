@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "platform/platform.hpp"
 
 namespace loxe::platform {
@@ -36,7 +36,7 @@ constexpr NamedKey kNamedKeys[] = {
 };
 
 bool parse_seconds(std::string_view text, double& seconds) {
-  const std::string s = core::trim_right(core::trim_left(text));
+  const std::string s = text::trim_right(text::trim_left(text));
   if (s.empty()) return false;
   char* end = nullptr;
   seconds = std::strtod(s.c_str(), &end);
@@ -47,7 +47,7 @@ bool parse_seconds(std::string_view text, double& seconds) {
 
 std::optional<std::string> key_from_name(std::string_view name) {
   if (name.size() == 1) return std::string(name);
-  const std::string upper = core::to_upper(name);
+  const std::string upper = text::to_upper(name);
   for (const NamedKey& key : kNamedKeys) {
     if (upper == key.name) return key.is_extended ? extended(key.code) : std::string(1, static_cast<char>(key.code));
   }
@@ -70,7 +70,7 @@ ScriptParse parse_key_script(std::string_view text) {
     at = end == std::string_view::npos ? text.size() + 1 : end + 1;
     ++line_number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::string trimmed = core::trim_left(line);
+    const std::string trimmed = text::trim_left(line);
     if (trimmed.empty() || trimmed[0] == '#') continue;
     const auto space = trimmed.find(' ');
     const std::string verb = trimmed.substr(0, space);
@@ -91,7 +91,7 @@ ScriptParse parse_key_script(std::string_view text) {
     } else if (verb == "key") {
       std::string name = argument;
       // "key  " followed by one blank means the space key; otherwise trim.
-      if (name != " ") name = core::trim_right(core::trim_left(name));
+      if (name != " ") name = text::trim_right(text::trim_left(name));
       const auto key = key_from_name(name);
       if (!key) {
         fail("unknown key");
@@ -111,7 +111,7 @@ ScriptParse parse_key_script(std::string_view text) {
         result.commands.push_back(command);
       }
     } else if (verb == "shot") {
-      const std::string name = core::trim_right(core::trim_left(argument));
+      const std::string name = text::trim_right(text::trim_left(argument));
       if (name.empty() || name.find_first_of(" \t") != std::string::npos) {
         fail("shot needs one name");
         return result;
@@ -120,7 +120,7 @@ ScriptParse parse_key_script(std::string_view text) {
       command.text = name;
       result.commands.push_back(command);
     } else if (verb == "exit") {
-      if (!core::trim_right(argument).empty()) {
+      if (!text::trim_right(argument).empty()) {
         fail("exit takes nothing after it");
         return result;
       }

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/record_layout.hpp"
 #include "core/station.hpp"
 #include "files/track_history.hpp"
@@ -25,7 +25,7 @@ void keep_newest_entries(core::StationLists& l) {
   if (count <= kAllKeptAfterLog) return;
   const int first = count - kAllKeptAfterLog + 1;
   for (int k = 0; k < kAllKeptAfterLog; ++k) l.all[at(1 + k)] = l.all[at(first + k)];
-  for (int k = kAllKeptAfterLog + 1; k <= count; ++k) l.all[at(k)] = core::blank_record(core::beacon_record::kWidth);
+  for (int k = kAllKeptAfterLog + 1; k <= count; ++k) l.all[at(k)] = text::blank_record(core::beacon_record::kWidth);
   l.all_count = kAllKeptAfterLog;
 }
 
@@ -36,7 +36,7 @@ void append_to_all(core::Station& station, std::string_view record) {
   // A list left full (its log could not be written) makes room before it takes another entry.
   if (l.all_count >= core::kAllLast) keep_newest_entries(l);
   l.all_count = std::max(l.all_count, 0) + 1;
-  l.all[at(l.all_count)] = core::fit(record, core::beacon_record::kWidth);
+  l.all[at(l.all_count)] = text::fit(record, core::beacon_record::kWidth);
   if (l.all_count < core::kAllLast) return;
   files::write_beacon_log(station);
   // The log writer keeps the newest entries after writing the rest out. Until the log writer exists
@@ -49,7 +49,7 @@ void new_entry_announcement(core::Station& station) {
   const core::StationLists& l = station.lists;
   const std::string& newest = l.all[at(std::clamp(l.all_count, 0, core::kAllLast))];
   show_on_bottom_row(station, newest, kPacketColumn);
-  tnc::morse_announce(station, "de " + core::trim_right(newest));
+  tnc::morse_announce(station, "de " + text::trim_right(newest));
 }
 
 }  // namespace loxe::reception

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/station.hpp"
-#include "ui/screen.hpp"
+#include "console/screen.hpp"
 
 namespace loxe::reception {
 
@@ -36,7 +36,7 @@ constexpr int kRawWeatherLength = 14;
 // A DGPS correction carries its "." here; anything else on that destination is not one.
 constexpr int kDgpsDotPosition = 20;
 
-std::string trimmed(std::string_view text) { return core::trim_left(core::trim_right(text)); }
+std::string trimmed(std::string_view text) { return text::trim_left(text::trim_right(text)); }
 
 bool accepted_prefix(std::string_view prefix) {
   if (prefix == kOwnDestination.substr(0, 2)) return true;
@@ -55,11 +55,11 @@ void reject(core::Station& station, const char* label) {
 // it came when the operator has asked for that.
 void dgps_packet(core::Station& station) {
   CurrentPacket& p = station.reception.packet;
-  ui::print_at(station, 1, 60, " DGPS ACTIVE ON FREQ");
+  console::print_at(station, 1, 60, " DGPS ACTIVE ON FREQ");
   platform::Display& display = station.display();
   display.rectangle(404, 0, platform::kScreenWidth - 1, display.row_height(), 11);
   if (station.settings.gps && station.settings.dgps && station.link.sensor) station.link.sensor->write(p.information);
-  if (core::mid(p.information, kDgpsDotPosition, 1) == ".") p.accept = -1;
+  if (text::mid(p.information, kDgpsDotPosition, 1) == ".") p.accept = -1;
 }
 
 }  // namespace
@@ -73,35 +73,35 @@ void header_classification(core::Station& station) {
   p.destination_prefix.clear();
   p.information.clear();
 
-  p.source_end = core::instr(line, ">", kSourceSearchStart) - 1;
+  p.source_end = text::instr(line, ">", kSourceSearchStart) - 1;
   if (p.source_end < kShortestSource || p.source_end > kLongestSource) return reject(station, "No>:");
 
-  p.source = core::left(line, p.source_end);
-  if (core::mid(line, p.source_end, 1) == "*") p.source = core::left(line, p.source_end - 1);
+  p.source = text::left(line, p.source_end);
+  if (text::mid(line, p.source_end, 1) == "*") p.source = text::left(line, p.source_end - 1);
   // A source of nothing but blanks names no station.
   const std::string source = trimmed(p.source);
   if (source.empty()) return reject(station, "No>:");
   if (source == trimmed(station.run.own_callsign)) return reject(station, "My:");
 
   // A line without any ":" has separator 0 and passes: its whole text is the information field.
-  p.separator = core::instr(line, ":", kSeparatorSearchStart);
+  p.separator = text::instr(line, ":", kSeparatorSearchStart);
   if (!(p.separator <= p.line_length - kShortestInformation)) return reject(station, "Hdr?");
 
   if (station.settings.aea) {
     // AEA TNCs print every call of the path with ">" between; the destination follows the last one.
     for (;;) {
-      const int next = core::instr(line, ">", p.source_end + 1 + kAeaCallDistance);
+      const int next = text::instr(line, ">", p.source_end + 1 + kAeaCallDistance);
       if (next == 0 || next >= p.separator) break;
       p.source_end = next - 1;
     }
   }
 
-  p.destination_prefix = core::mid(line, p.source_end + 2, 2);
-  p.information = core::mid(line, p.separator + 1);
+  p.destination_prefix = text::mid(line, p.source_end + 2, 2);
+  p.information = text::mid(line, p.separator + 1);
 
-  if (core::mid(line, p.source_end + 2, 4) == "DGPS") dgps_packet(station);
+  if (text::mid(line, p.source_end + 2, 4) == "DGPS") dgps_packet(station);
   if (accepted_prefix(p.destination_prefix) || station.settings.other_packets) p.accept = -1;
-  const std::string first = core::left(p.information, 1);
+  const std::string first = text::left(p.information, 1);
   if (static_cast<int>(p.information.size()) == kRawWeatherLength && (first == "*" || first == "#")) p.accept = -1;
   if (p.accept == 0) station.lists.packet_label = "To?:";
 }

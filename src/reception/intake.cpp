@@ -9,8 +9,9 @@
 #include <string_view>
 #include <utility>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/record_layout.hpp"
+#include "console/list_row.hpp"
 #include "core/station.hpp"
 #include "reception/all_list.hpp"
 #include "reception/header.hpp"
@@ -20,7 +21,7 @@
 #include "tnc/scheduler.hpp"
 #include "tnc/serial_link.hpp"
 #include "tnc/terminal.hpp"
-#include "ui/screen.hpp"
+#include "console/screen.hpp"
 
 namespace loxe::reception {
 
@@ -74,7 +75,7 @@ bool is_one_of(std::string_view text, std::string_view choices) {
 
 void frame_view_newest_row(core::Station& station, int colour) {
   if (station.ui.current_screen != "VIEW") return;
-  ui::frame_pixel_rows(station, (kViewNewestRow - 1) * kRowPixels, kViewNewestRow * kRowPixels - 1, colour);
+  console::frame_pixel_rows(station, (kViewNewestRow - 1) * kRowPixels, kViewNewestRow * kRowPixels - 1, colour);
 }
 
 // Rows 1-24 move up one and row 24 becomes blank. Rows that would not change are left alone.
@@ -83,9 +84,9 @@ void scroll_view_area(core::Station& station) {
   for (int row = 1; row < kViewPrintRow; ++row) {
     const std::string below = display.text_row(row + 1);
     if (display.text_row(row) == below) continue;
-    ui::print_at(station, row, 1, below);
+    console::print_at(station, row, 1, below);
   }
-  ui::print_at(station, kViewPrintRow, 1, std::string(kColumns, ' '));
+  console::print_at(station, kViewPrintRow, 1, std::string(kColumns, ' '));
   display.locate(kViewPrintRow, 1);
 }
 
@@ -94,7 +95,7 @@ void view_screen_line(core::Station& station, std::string_view line) {
   const std::string_view shown = line.substr(0, kViewEchoLimit);
   std::size_t from = 0;
   do {
-    ui::print_at(station, kViewPrintRow, 1, shown.substr(from, kColumns));
+    console::print_at(station, kViewPrintRow, 1, shown.substr(from, kColumns));
     scroll_view_area(station);
     from += kColumns;
   } while (from < shown.size());
@@ -109,14 +110,14 @@ bool port_on_tnc_side(core::Station& station) {
 // GPS sentences that reach the TNC port directly. Answers true when the line was one.
 bool sensor_line_on_tnc_port(core::Station& station) {
   const std::string& line = station.reception.packet.line;
-  if (station.settings.nmea_on_tnc_port && starts_with(line, "$") && core::mid(line, 7, 1) == ",") {
+  if (station.settings.nmea_on_tnc_port && starts_with(line, "$") && text::mid(line, 7, 1) == ",") {
     sensors::gps_line_from_tnc_port(station, line);
     return true;
   }
   if (starts_with(line, "$GPVTG")) {
     station.lists.packet_label = "LN2:";
     // The GPS on the TNC port is the own receiver.
-    sensors::vtg_sentence(station, line, 0, core::fit(station.lists.p_list[0], 10));
+    sensors::vtg_sentence(station, line, 0, text::fit(station.lists.p_list[0], 10));
     return true;
   }
   return false;
@@ -124,7 +125,7 @@ bool sensor_line_on_tnc_port(core::Station& station) {
 
 // The information field as the decoders read it: after the separator, up to the line's length.
 std::string information_field(const CurrentPacket& p) {
-  return core::mid(p.line, p.separator + 1, p.line_length - p.separator);
+  return text::mid(p.line, p.separator + 1, p.line_length - p.separator);
 }
 
 // Callsign, marker, LATEST entry, path and heard count of the sending station. A kill from a station
@@ -132,16 +133,16 @@ std::string information_field(const CurrentPacket& p) {
 void station_bookkeeping(core::Station& station) {
   CurrentPacket& p = station.reception.packet;
   core::StationLists& l = station.lists;
-  p.callsign = core::fit(p.source, kObjectNameWidth);
+  p.callsign = text::fit(p.source, kObjectNameWidth);
   p.callsign_field = p.callsign + " ";
 
   const int marker_at = p.separator + kMarkerOffset;
-  p.marker = core::mid(p.line, marker_at, 1);
+  p.marker = text::mid(p.line, marker_at, 1);
   if (p.marker == "_") {
     // A killed object is handled as the "-" report it stands for.
     p.marker = "-";
     p.line[at(marker_at - 1)] = '-';
-    p.information = core::mid(p.line, p.separator + 1);
+    p.information = text::mid(p.line, p.separator + 1);
   }
 
   const int found = core::find_in_latest(l, p.callsign_field);
@@ -150,7 +151,7 @@ void station_bookkeeping(core::Station& station) {
   const int i = l.latest_index;
   // The own entry (index 0) never takes a path or a count from a received packet.
   if (i < 1 || i > core::kLatestLast) return;
-  l.paths[at(i)] = core::fit(core::left(p.line, p.separator), core::path_record::kWidth);
+  l.paths[at(i)] = text::fit(text::left(p.line, p.separator), core::path_record::kWidth);
   core::count_heard(l, i);
 }
 
@@ -158,19 +159,19 @@ void station_bookkeeping(core::Station& station) {
 // place of the sender's callsign, and the sender's tag goes to columns 76-80 of its record.
 void object_rewrite(core::Station& station) {
   CurrentPacket& p = station.reception.packet;
-  const std::string name_field = core::fit(core::left(p.information, kObjectNameWidth), kObjectNameWidth) + " ";
+  const std::string name_field = text::fit(text::left(p.information, kObjectNameWidth), kObjectNameWidth) + " ";
   std::string line = name_field;
-  line += core::mid(p.line, p.source_end + 1, p.separator - p.source_end);
+  line += text::mid(p.line, p.source_end + 1, p.separator - p.source_end);
   const int separator = static_cast<int>(line.size());
-  line += core::mid(p.information, kMarkerOffset);
+  line += text::mid(p.information, kMarkerOffset);
   line.append(kObjectPadding, ' ');
-  core::set_field(line, separator + kOwnerTagOffset, pos::kOwnerTag.width, "<" + core::right(p.source, 3) + ">");
+  text::set_field(line, separator + kOwnerTagOffset, pos::kOwnerTag.width, "<" + text::right(p.source, 3) + ">");
 
   p.line = std::move(line);
   p.separator = separator;
-  p.line_length = static_cast<int>(core::trim_right(p.line).size());
+  p.line_length = static_cast<int>(text::trim_right(p.line).size());
   p.callsign_field = name_field;
-  p.callsign = core::left(name_field, kObjectNameWidth);
+  p.callsign = text::left(name_field, kObjectNameWidth);
   p.information = information_field(p);
 }
 
@@ -180,8 +181,8 @@ void run_position_decoders(core::Station& station) {
   if (is_one_of(p.data_type, "@z")) decode_timed_position(station);
   if (is_one_of(p.data_type, "*-/#")) decode_timed_position(station);
   // The "!" is looked for in the information field, so a "!" in a digipeater call never counts.
-  const int b = core::instr(p.line, "!", std::max(kPlainSearchStart, p.separator + 1));
-  if (b > 0 && core::mid(p.line, b + kPlainTableOffset, 1) == "/" && core::mid(p.line, b + kPlainDotOffset, 1) == ".") {
+  const int b = text::instr(p.line, "!", std::max(kPlainSearchStart, p.separator + 1));
+  if (b > 0 && text::mid(p.line, b + kPlainTableOffset, 1) == "/" && text::mid(p.line, b + kPlainDotOffset, 1) == ".") {
     decode_plain_position(station);
   }
 }
@@ -194,16 +195,16 @@ void beacon_text(core::Station& station) {
   // A kill from an unlisted station has no entry; the own entry never takes a received text.
   if (i < 1 || i > core::kLatestLast) return;
   std::string& record = l.latest[at(i)];
-  const std::string stored = core::trim_right(record);
+  const std::string stored = text::trim_right(record);
 
   const int n = p.line_length - p.separator;
-  l.duplicate_beacon = core::right(p.information, n) == core::right(stored, n);
+  l.duplicate_beacon = text::right(p.information, n) == text::right(stored, n);
   const bool id_packet = p.destination_prefix == "ID";
-  if (!id_packet || core::right(stored, static_cast<int>(bcn::kNewText.size())) == bcn::kNewText ||
+  if (!id_packet || text::right(stored, static_cast<int>(bcn::kNewText.size())) == bcn::kNewText ||
       l.duplicate_beacon) {
     l.packet_label = "BCN:";
     // The record stays under the sending station's callsign, also for an object's text.
-    record = core::fit(core::fit(p.source, kObjectNameWidth) + " " + station.time.ddhhmm + " " + p.information,
+    record = text::fit(text::fit(p.source, kObjectNameWidth) + " " + station.time.ddhhmm + " " + p.information,
                        bcn::kWidth);
     if (!l.duplicate_beacon && (!station.settings.other_packets || station.ui.grid_square_mode)) {
       append_to_all(station, record);
@@ -213,14 +214,14 @@ void beacon_text(core::Station& station) {
     }
   }
   if (!id_packet || !l.duplicate_beacon) {
-    core::list_row_update(station, record, core::RowKind::beacon, station.ui.first_shown_index);
+    console::list_row_update(station, record, console::RowKind::beacon, station.ui.first_shown_index);
   }
 }
 
 // No position came out of the packet: a query, a ping, or text.
 void query_or_text(core::Station& station) {
   const std::string& information = station.reception.packet.information;
-  if (core::to_upper(core::left(information, 6)) == "?LOXE?") {
+  if (text::to_upper(text::left(information, 6)) == "?LOXE?") {
     tnc::reschedule_for_query(station, 1);
     return;
   }
@@ -246,13 +247,13 @@ void bookkeeping_and_dispatch(core::Station& station) {
   }
   if (p.marker == "*" || p.marker == "-") object_rewrite(station);
 
-  p.data_type = core::mid(p.line, p.separator + 1, 1);
+  p.data_type = text::mid(p.line, p.separator + 1, 1);
   if (p.data_type != "$") {
     sensors::bare_gga_repair(station);
-    p.data_type = core::mid(p.line, p.separator + 1, 1);
+    p.data_type = text::mid(p.line, p.separator + 1, 1);
   }
   if (p.data_type == "$") {
-    l.packet_label = core::mid(p.line, p.separator + 4, 3) + ":";
+    l.packet_label = text::mid(p.line, p.separator + 4, 3) + ":";
     sensors::nmea_in_packet(station);
     frame_view_newest_row(station, 14);
     return;
@@ -263,7 +264,7 @@ void bookkeeping_and_dispatch(core::Station& station) {
   l.duplicate_beacon = false;
   r.pending_position_record.clear();
   run_position_decoders(station);
-  if (!core::trim_right(r.pending_position_record).empty()) {
+  if (!text::trim_right(r.pending_position_record).empty()) {
     frame_view_newest_row(station, 14);
     return;
   }
@@ -273,12 +274,12 @@ void bookkeeping_and_dispatch(core::Station& station) {
 // The traffic of a headless station, one line per packet: the time, then the label over the packet
 // as the bottom row shows them.
 void log_traffic(core::Station& station, std::string_view line) {
-  const std::string label = core::left(station.lists.packet_label, kColumns - kLabelColumn);
+  const std::string label = text::left(station.lists.packet_label, kColumns - kLabelColumn);
   std::string row(at(kPacketColumn - 1), ' ');
-  row += core::left(line, kColumns - kPacketColumn);
+  row += text::left(line, kColumns - kPacketColumn);
   if (row.size() < label.size()) row.resize(label.size(), ' ');
   row.replace(0, label.size(), label);
-  station.platform.traffic_log(station.clock().time_text() + " " + core::trim_right(row));
+  station.platform.traffic_log(station.clock().time_text() + " " + text::trim_right(row));
 }
 
 bool has_text(std::string_view buffer) {
@@ -302,14 +303,14 @@ void show_on_bottom_row(core::Station& station, std::string_view text, int colum
   if (column < 1 || column >= kColumns) return;
   const std::string_view shown = text.substr(0, at(kColumns - column));
   if (column == 1) {
-    ui::print_at(station, kBottomRow, 1, shown);
+    console::print_at(station, kBottomRow, 1, shown);
     return;
   }
   // Clearing the row and writing the text from its column, in one pass over the row.
   std::string row(at(column - 1), ' ');
   row += shown;
   row.resize(at(kColumns), ' ');
-  ui::print_at(station, kBottomRow, 1, row);
+  console::print_at(station, kBottomRow, 1, row);
   station.display().locate(kBottomRow, column + static_cast<int>(shown.size()));
 }
 

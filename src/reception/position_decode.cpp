@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <string>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/record_layout.hpp"
 #include "core/station.hpp"
 #include "map/grid.hpp"
@@ -42,7 +42,7 @@ constexpr int kSquareClose = 6;
 constexpr int kSubsquareClose = 8;
 constexpr int kGridKindLength = 8;
 
-std::string char_at(std::string_view text, int position) { return core::mid(text, position, 1); }
+std::string char_at(std::string_view text, int position) { return text::mid(text, position, 1); }
 
 bool one_of(std::string_view choices, const std::string& c) {
   return c.size() == 1 && choices.find(c[0]) != std::string_view::npos;
@@ -53,7 +53,7 @@ std::string data_type(const CurrentPacket& packet) { return char_at(packet.infor
 // Callsign field, receive time and the blank before the report kind: columns 1-17.
 std::string record_start(const core::Station& station) {
   const CurrentPacket& packet = station.reception.packet;
-  return core::fit(packet.callsign_field, pos::kCallsignField.width) + core::fit(station.time.ddhhmm, 6) + " ";
+  return text::fit(packet.callsign_field, pos::kCallsignField.width) + text::fit(station.time.ddhhmm, 6) + " ";
 }
 
 int line_length(const CurrentPacket& packet) {
@@ -64,12 +64,12 @@ int line_length(const CurrentPacket& packet) {
 // part from `start` within the line.
 void hold_comment(Reception& r, int start, std::string_view prefix) {
   const CurrentPacket& packet = r.packet;
-  r.comment = std::string(prefix) + core::mid(packet.information, start);
+  r.comment = std::string(prefix) + text::mid(packet.information, start);
   r.comment_length = std::max(0, line_length(packet) - packet.separator - start + 1);
 }
 
 void build(core::Station& station, std::string_view record) {
-  station.reception.pending_position_record = core::fit(record, pos::kWidth);
+  station.reception.pending_position_record = text::fit(record, pos::kWidth);
 }
 
 }  // namespace
@@ -78,10 +78,10 @@ void decode_plain_position(core::Station& station) {
   Reception& r = station.reception;
   const CurrentPacket& packet = r.packet;
   // The "!" is looked for in the information field only, so a header can never be taken for it.
-  const int b = core::instr(packet.line, "!", std::max(kPlainSearchStart, packet.separator + 1));
+  const int b = text::instr(packet.line, "!", std::max(kPlainSearchStart, packet.separator + 1));
   if (b == 0 || char_at(packet.line, b + 9) != "/" || char_at(packet.line, b + 5) != ".") return;
 
-  build(station, record_start(station) + "!******/" + core::mid(packet.line, b + 1));
+  build(station, record_start(station) + "!******/" + text::mid(packet.line, b + 1));
   // Text before the "!" (a greeting, a status) keeps the whole information field as the comment.
   const bool first = b == packet.separator + 1;
   hold_comment(r, first ? kPlainCommentStart : 1, "");
@@ -102,7 +102,7 @@ void decode_timed_position(core::Station& station) {
 
   build(station, record_start(station) + info);
   const int start = char_at(info, kTimedCourseSlash) == "/" ? kTimedCourseCommentStart : kTimedCommentStart;
-  hold_comment(r, start, core::left(info, kStampPrefixLength) + "/");
+  hold_comment(r, start, text::left(info, kStampPrefixLength) + "/");
   common_store(station);
 }
 
@@ -115,8 +115,8 @@ void decode_grid_position(core::Station& station) {
   if (!subsquare && char_at(info, kSquareClose) != "]") return;
 
   const map::GridReport grid = map::decode_grid_report(packet.line, packet.separator, packet.callsign_field);
-  build(station, record_start(station) + core::fit(core::left(info, kGridKindLength), kGridKindLength) +
-                     core::mid(grid.position_text, 2) + grid.symbol_and_comment);
+  build(station, record_start(station) + text::fit(text::left(info, kGridKindLength), kGridKindLength) +
+                     text::mid(grid.position_text, 2) + grid.symbol_and_comment);
   // When "]" stands at both places the locator is read as 6 characters, and so is the comment.
   hold_comment(r, subsquare ? kSubsquareCommentStart : kSquareCommentStart, "");
   common_store(station);
@@ -139,7 +139,7 @@ void decode_raw_weather(core::Station& station) {
 
   sensors::RainHistory no_rain;  // the resolution without rain fields never reads it
   const std::string weather = sensors::uii_decode(":" + info, sensors::kNoRainFields, no_rain, station.now());
-  build(station, record_start(station) + type + core::field(stored, pos::kTimeStamp.column, pos::kSymbol.column - pos::kTimeStamp.column) +
+  build(station, record_start(station) + type + text::field(stored, pos::kTimeStamp.column, pos::kSymbol.column - pos::kTimeStamp.column) +
                      weather);
   r.comment.clear();
   r.comment_length = 0;
@@ -149,7 +149,7 @@ void decode_raw_weather(core::Station& station) {
 void common_store(core::Station& station) {
   Reception& r = station.reception;
   core::StationLists& l = station.lists;
-  if (core::trim_right(r.pending_position_record).empty()) return;
+  if (text::trim_right(r.pending_position_record).empty()) return;
 
   l.packet_label = "Pos:";
   const std::string key = core::field(r.pending_position_record, pos::kCallsign);
@@ -167,15 +167,15 @@ void common_store(core::Station& station) {
   const int latest = l.latest_index;
   if (latest < 1 || latest > core::kLatestLast) return;
   std::string& beacon = l.latest[static_cast<std::size_t>(latest)];
-  const std::string text = core::trim_right(beacon);
+  const std::string text = text::trim_right(beacon);
   // A station so far known only by name: its first report's comment becomes its beacon text.
-  if (core::right(text, static_cast<int>(bcn::kNewText.size())) == bcn::kNewText) {
+  if (text::right(text, static_cast<int>(bcn::kNewText.size())) == bcn::kNewText) {
     r.packet.information = r.comment;
     r.pending_position_record.clear();
   }
   // The same comment as the stored beacon text: the station was heard again now.
   const int n = r.comment_length;
-  if (core::right(text, n) == core::right(r.comment, n)) core::set_field(beacon, bcn::kReceiveTime, station.time.ddhhmm);
+  if (text::right(text, n) == text::right(r.comment, n)) core::set_field(beacon, bcn::kReceiveTime, station.time.ddhhmm);
 }
 
 }  // namespace loxe::reception

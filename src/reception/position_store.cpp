@@ -5,9 +5,11 @@
 
 #include <cmath>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/record_layout.hpp"
+#include "console/list_row.hpp"
 #include "core/station.hpp"
+#include "files/track_history.hpp"
 #include "map/map_list.hpp"
 #include "map/plotting.hpp"
 #include "reception/position_decode.hpp"
@@ -78,7 +80,7 @@ void put_cursor_on_station(core::Station& station, int index) {
 // The freshly stored entry on the screen being shown.
 void show_stored_position(core::Station& station, int index) {
   if (station.ui.current_screen != "MAP") {
-    core::list_row_update(station, station.lists.p_list[static_cast<std::size_t>(index)], core::RowKind::position,
+    console::list_row_update(station, station.lists.p_list[static_cast<std::size_t>(index)], console::RowKind::position,
                           station.ui.first_shown_index);
     return;
   }
@@ -99,16 +101,31 @@ void store_pending(core::Station& station, bool filtered) {
   station.run.pending_store_time = 0;
   const int index = station.lists.p_index;
   if (index < 0 || index > core::kPListLast) return;
-  const std::string record = core::fit(station.reception.pending_position_record, pos::kWidth);
+  const std::string record = text::fit(station.reception.pending_position_record, pos::kWidth);
   if (filtered) {
-    core::store_position(station, record);
+    store_position(station, record);
   } else {
-    core::store_position_unfiltered(station, record);
+    store_position_unfiltered(station, record);
   }
   show_stored_position(station, index);
 }
 
 }  // namespace
+
+bool store_position(core::Station& station, std::string_view record) {
+  core::StationLists& l = station.lists;
+  if (l.p_index < 0 || l.p_index > core::kPListLast) return false;
+  core::position_filter(l, record, station.settings.fine_filter);
+  store_position_unfiltered(station, record);
+  return l.position_moved;
+}
+
+void store_position_unfiltered(core::Station& station, std::string_view record) {
+  core::StationLists& l = station.lists;
+  if (l.p_index < 0 || l.p_index > core::kPListLast) return;
+  l.p_list[static_cast<std::size_t>(l.p_index)] = text::fit(record, pos::kWidth);
+  if (l.position_moved) files::append_to_track_memory(station, record);
+}
 
 void immediate_position_store(core::Station& station) { store_pending(station, true); }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "reception/packet.hpp"
+#include "reception/reception_state.hpp"
 
 namespace loxe::core {
 struct Station;
@@ -14,19 +14,12 @@ struct Station;
 
 namespace loxe::reception {
 
-struct Reception {
-  CurrentPacket packet;
-  // The record a decoder, a sensor or the operator has made; empty (or blank) when there is none.
-  std::string pending_position_record;
-  std::string deferred_position_record;
-  int deferred_index = 0;  // the P-list index the deferred record belongs to
 
-  // The comment of the position report being decoded: for the time-stamped formats its first 7
-  // characters and "/" in front of the text from the comment start. The comment length counts only
-  // the text from the comment start.
-  std::string comment;
-  int comment_length = 0;
-};
+// The record goes into the current P-list entry after the position filter; a moved record is also
+// appended to the track memory. Answers whether it moved.
+bool store_position(core::Station& station, std::string_view record);
+// The same without the filter: moved is whatever the caller left in `position_moved`.
+void store_position_unfiltered(core::Station& station, std::string_view record);
 
 // Stores the pending position record at the current P-list index: the position filter, the P-list
 // entry, the track memory for a move, then the station's row on a list screen, or its symbol on the

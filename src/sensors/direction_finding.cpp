@@ -3,6 +3,7 @@
 
 namespace loxe::sensors {
 
+void df_read_unit(core::Station&) {}
 void beam_heading_own(core::Station&) {}
 
 }  // namespace loxe::sensors

@@ -10,6 +10,11 @@ struct Station;
 
 namespace loxe::sensors {
 
+// Reads NMEA sentences from the own GPS on the sensor port.
+void gps_read_port(core::Station& station);
+// A SATNAV receiver's line updates the own record.
+void satnav_line(core::Station& station, const std::string& line);
+
 // One NMEA sentence of the own GPS that arrived on the TNC port (single-port mode); `line` begins
 // with the "$" (offset 0).
 void gps_line_from_tnc_port(core::Station& station, const std::string& line);

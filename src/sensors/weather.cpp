@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 
 namespace loxe::sensors {
 
@@ -21,7 +21,7 @@ constexpr int kMinutesPerSlot = 10;
 
 // "0"-"9" and "A"-"F" are worth 0-15; every other character, and a missing one, is worth 0.
 int hex_digit(std::string_view text, int position) {
-  const std::string c = core::mid(text, position, 1);
+  const std::string c = text::mid(text, position, 1);
   if (c.empty()) return 0;
   if (c[0] >= '0' && c[0] <= '9') return c[0] - '0';
   if (c[0] >= 'A' && c[0] <= 'F') return c[0] - 'A' + 10;
@@ -36,7 +36,7 @@ int hex_number(std::string_view text, int position, int digits) {
 
 // The digits of |value| with leading zeros, the last `width` of them.
 std::string digits(int value, int width) {
-  return core::right(std::string(static_cast<std::size_t>(width), '0') + std::to_string(std::abs(value)), width);
+  return text::right(std::string(static_cast<std::size_t>(width), '0') + std::to_string(std::abs(value)), width);
 }
 
 std::string rain_text(int counter, int resolution, RainHistory& rain, double seconds_of_day) {
@@ -80,7 +80,7 @@ std::string uii_decode(std::string_view text, int resolution, RainHistory& rain,
   // Positions count from the character before the record.
   const int direction = static_cast<int>(hex_digit(text, 3) * kDegreesPerStep);
   int speed = hex_number(text, 4, 2);
-  if (core::mid(text, 2, 1) == "#") speed = static_cast<int>(speed / kKilometresPerMile);
+  if (text::mid(text, 2, 1) == "#") speed = static_cast<int>(speed / kKilometresPerMile);
   const int temperature = hex_number(text, 6, 2) - kTemperatureOffset;
   const int counter = hex_number(text, 12, 4);
 
@@ -91,5 +91,8 @@ std::string uii_decode(std::string_view text, int resolution, RainHistory& rain,
   return "_" + direction_text + "/" + digits(speed, 3) + "/T" + temperature_text +
          rain_text(counter, resolution, rain, seconds_of_day) + "/U-II(auto)        ";
 }
+
+// The weather station itself is read once its reader is built.
+void wx_read_station(core::Station&) {}
 
 }  // namespace loxe::sensors

@@ -1,7 +1,7 @@
 // The periodic tick and the clock fields it keeps.
 #include "tnc/periodic.hpp"
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/station.hpp"
 #include "core/station_lists.hpp"
 #include "tnc/serial_link.hpp"
@@ -14,7 +14,7 @@ void update_time_fields(core::Station& station) {
   f.day = t.day;
   f.hour = t.hour;
   f.minute = t.minute;
-  f.ddhhmm = core::ddhhmm(t.day, t.hour, t.minute);
+  f.ddhhmm = text::ddhhmm(t.day, t.hour, t.minute);
   f.ddhhmm_blank = f.ddhhmm + " ";
   f.time_stamp = (station.settings.utc_offset_hours != 0 ? "@" : "z") + f.ddhhmm;
 }

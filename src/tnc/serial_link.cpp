@@ -6,11 +6,11 @@
 #include <cmath>
 #include <utility>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/station.hpp"
-#include "ui/prompts.hpp"
-#include "ui/screen.hpp"
-#include "ui/status_line.hpp"
+#include "console/prompts.hpp"
+#include "console/screen.hpp"
+#include "console/status_line.hpp"
 
 namespace loxe::tnc {
 
@@ -53,7 +53,7 @@ void show_gate_warning(core::Station& station) {
   station.platform.speaker->bell();
   display.filled_rectangle(120, scaled(station, 118), 526, scaled(station, 246), 12);
   int row = 10;
-  for (const char* line : kGateWarning) ui::print_at(station, row++, 17, line);
+  for (const char* line : kGateWarning) console::print_at(station, row++, 17, line);
   station.platform.speaker->bell();
 }
 
@@ -159,9 +159,9 @@ void tnc_commands_and_send(core::Station& station, const std::string& text) {
     answer = tnc_read_line(station);
   }
   // The exchange goes on either way; the notice only tells the operator.
-  if (!ends_with(answer, "cmd:")) ui::print_at(station, kMarkerRow, kMarkerColumn, " *TNC not respondng*");
+  if (!ends_with(answer, "cmd:")) console::print_at(station, kMarkerRow, kMarkerColumn, " *TNC not respondng*");
   // The answers below are read only to pace the TNC and keep them out of the packet intake.
-  tnc_send_line(station, "MYCALL " + core::trim_right(station.run.own_callsign));
+  tnc_send_line(station, "MYCALL " + text::trim_right(station.run.own_callsign));
   tnc_read_line(station);
   tnc_send_line(station, "D");
   tnc_pause(station, kCommandPauseSeconds);
@@ -180,12 +180,12 @@ void tnc_commands_and_send(core::Station& station, const std::string& text) {
 void show_sending(core::Station& station) {
   if (!tnc_attached(station)) return;  // nothing can be sent, so nothing is announced
   platform::Display& display = station.display();
-  ui::print_at(station, kMarkerRow, kMarkerColumn, " Sending to TNC      ");
+  console::print_at(station, kMarkerRow, kMarkerColumn, " Sending to TNC      ");
   display.locate(kMarkerRow, kMarkerColumn);
   display.rectangle(404, 0, 639, display.row_height(), 14);
   if (!station.settings.quiet) station.platform.speaker->tone(3000, 1);
   pause_seconds(station, 0.2);
-  if (!station.settings.hf && core::instr(station.settings.unproto_path, "GATE") > 0) show_gate_warning(station);
+  if (!station.settings.hf && text::instr(station.settings.unproto_path, "GATE") > 0) show_gate_warning(station);
 }
 
 void tnc_query_path(core::Station& station) {
@@ -194,19 +194,19 @@ void tnc_query_path(core::Station& station) {
   tnc_send_line(station, "UN ");
   const std::string answer = tnc_read_line(station);
   // The answer reads "UNPROTO <destination> VIA <path>"; "VIA" is looked for after the destination.
-  const int via = core::instr(core::to_upper(answer), "VIA", 9);
-  if (via > 0) station.settings.unproto_path = core::mid(answer, via + 4);
+  const int via = text::instr(text::to_upper(answer), "VIA", 9);
+  if (via > 0) station.settings.unproto_path = text::mid(answer, via + 4);
 }
 
 void tnc_change_path(core::Station& station) {
   if (!tnc_attached(station)) return;
   send_break(station);
-  ui::show_status_line(station);
+  console::show_status_line(station);
   tnc_query_path(station);
-  ui::prompt_row(station);
+  console::prompt_row(station);
   const std::string answer =
-      ui::ask(station, "Current path is via " + station.settings.unproto_path + ".  Enter new path (or CR)? ");
-  ui::clear_prompt_row(station);
+      console::ask(station, "Current path is via " + station.settings.unproto_path + ".  Enter new path (or CR)? ");
+  console::clear_prompt_row(station);
   if (!answer.empty()) {
     tnc_send_line(station, "UNPROTO LOXE VIA " + answer);
     tnc_pause(station, 0.2);
@@ -217,7 +217,7 @@ void tnc_change_path(core::Station& station) {
   }
   tnc_pause(station, kCommandPauseSeconds);
   return_to_converse(station);
-  ui::show_status_line(station);
+  console::show_status_line(station);
 }
 
 }  // namespace loxe::tnc

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/station.hpp"
 #include "tnc/serial_link.hpp"
-#include "ui/prompts.hpp"
-#include "ui/screen.hpp"
+#include "console/prompts.hpp"
+#include "console/screen.hpp"
 
 namespace loxe::tnc {
 
@@ -115,11 +115,11 @@ void tnc_terminal(core::Station& station, const std::string& heading) {
   tnc_pause(station, kCommandPauseSeconds);
   tnc_send_line(station, "Echo ON");
   tnc_pause(station, kCommandPauseSeconds);
-  if (core::left(heading, 8) == "*** CONN") {
+  if (text::left(heading, 8) == "*** CONN") {
     tnc_pause(station, 0.2);
     tnc_send_line(station, "K");
   }
-  ui::print_at(station, 25, 1, "**** POSITION monitoring is disabled.   To return to program, hit ESCAPE  ****");
+  console::print_at(station, 25, 1, "**** POSITION monitoring is disabled.   To return to program, hit ESCAPE  ****");
   station.link.receive_buffer.clear();
   tnc_flush(station);
 
@@ -168,7 +168,7 @@ void tnc_terminal(core::Station& station, const std::string& heading) {
 }
 
 void sensor_terminal(core::Station& station) {
-  const std::string answer = ui::menu_prompt(station, "COMMunicate with GPS, WX, DF or TNC port");
+  const std::string answer = console::menu_prompt(station, "COMMunicate with GPS, WX, DF or TNC port");
   if (answer != "G" && answer != "W" && answer != "D") {
     tnc_terminal(station, "");
     return;
@@ -181,7 +181,7 @@ void sensor_terminal(core::Station& station) {
   platform::Keyboard& keyboard = *station.platform.keyboard;
 
   display.clear();
-  ui::print_at(station, 25, 41, "[ ***  Hit ESC to return to LOXE *** ]");
+  console::print_at(station, 25, 41, "[ ***  Hit ESC to return to LOXE *** ]");
   int column = 0;
   bool at_line_start = true;
   bool escape = false;
@@ -205,9 +205,9 @@ void sensor_terminal(core::Station& station) {
       }
       at_line_start = false;
       ++column;
-      if (column == 1) ui::print_at(station, 25, 1, std::string(platform::kTextColumns, ' '));
+      if (column == 1) console::print_at(station, 25, 1, std::string(platform::kTextColumns, ' '));
       const bool carriage_return = key == "\r";
-      if (!carriage_return) ui::print_at(station, 25, std::min(column, platform::kTextColumns), key);
+      if (!carriage_return) console::print_at(station, 25, std::min(column, platform::kTextColumns), key);
       port.write(key);
       if (carriage_return) {
         port.write("\n");
@@ -230,8 +230,8 @@ void sensor_terminal(core::Station& station) {
 
 void show_resumed(core::Station& station) {
   station.display().clear();
-  ui::print_at(station, 1, 1, "LOXE HAS RESUMED PROCESSING...");
-  ui::print_at(station, 23, 1, "Enter next LOXE command...");
+  console::print_at(station, 1, 1, "LOXE HAS RESUMED PROCESSING...");
+  console::print_at(station, 23, 1, "Enter next LOXE command...");
 }
 
 }  // namespace loxe::tnc

@@ -3,14 +3,14 @@
 
 #include <cmath>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/record_layout.hpp"
 #include "core/station.hpp"
 #include "platform/devices.hpp"
 #include "tnc/serial_link.hpp"
-#include "ui/prompts.hpp"
-#include "ui/screen.hpp"
-#include "ui/status_line.hpp"
+#include "console/prompts.hpp"
+#include "console/screen.hpp"
+#include "console/status_line.hpp"
 
 namespace loxe::tnc {
 
@@ -87,19 +87,19 @@ void band_group(core::Station& station) {
 // After an initialisation the TNC is no longer WIDE, so the own comment must not claim it.
 void unmark_wide_comment(core::Station& station) {
   std::string& own = station.lists.p_list[0];
-  if (core::to_upper(core::field(own, kCommentStart)) == "WIDE") core::set_field(own, kCommentStart, "....");
+  if (text::to_upper(core::field(own, kCommentStart)) == "WIDE") core::set_field(own, kCommentStart, "....");
 }
 
 }  // namespace
 
 bool new_format_from_date(const std::string& date_text) {
-  return core::left(date_text, 2) > "07" || core::right(date_text, 1) > "4";
+  return text::left(date_text, 2) > "07" || text::right(date_text, 1) > "4";
 }
 
 void tnc_initialise(core::Station& station) {
   if (!tnc_attached(station)) return;
   station.link.new_format = new_format_from_date(station.clock().date_text());
-  ui::print_at(station, kMarkerRow, kMarkerColumn, " * Initializing TNC *");
+  console::print_at(station, kMarkerRow, kMarkerColumn, " * Initializing TNC *");
   draw_marker_frame(station);
 
   send_break(station);
@@ -112,20 +112,20 @@ void tnc_initialise(core::Station& station) {
   }
   common_group(station);
   command(station, "UN LOXE via " + station.settings.unproto_path);
-  tnc_send_line(station, "MYCALL " + core::trim_right(station.run.own_callsign));
+  tnc_send_line(station, "MYCALL " + text::trim_right(station.run.own_callsign));
   band_group(station);
   command(station, "conv");
 
-  ui::print_at(station, kMarkerRow, kMarkerColumn, kBlankMarker);
+  console::print_at(station, kMarkerRow, kMarkerColumn, kBlankMarker);
   draw_marker_frame(station);
   unmark_wide_comment(station);
-  ui::show_status_line(station);
+  console::show_status_line(station);
 }
 
 void select_hf_band(core::Station& station) {
   station.settings.hf = true;
   band_factor(station);
-  if (core::left(station.settings.unproto_path, 5) == "RELAY") {
+  if (text::left(station.settings.unproto_path, 5) == "RELAY") {
     // RELAY on HF would have every RELAY station in the country repeat the packet.
     station.settings.unproto_path = "NONE";
     tnc_initialise(station);
@@ -137,7 +137,7 @@ void select_hf_band(core::Station& station) {
 void select_vhf_band(core::Station& station) {
   station.settings.hf = false;
   band_factor(station);
-  if (core::left(station.settings.unproto_path, 4) == "NONE") {
+  if (text::left(station.settings.unproto_path, 4) == "NONE") {
     station.settings.unproto_path = "RELAY";
     tnc_initialise(station);
   } else if (station.settings.kam) {
@@ -175,16 +175,16 @@ void set_wide_alias(core::Station& station) {
   const int frame_top = scaled(station, 2 * 14 - 3);
   const int frame_bottom = scaled(station, 16 * 14 + 2);
   display.rectangle(0, frame_top, 639, frame_bottom, 11);
-  ui::print_at(station, 18, 2, "PROCEED (Y/N) WITH SETTING THIS STATION TO ALIAS OF WIDE? (N)");
-  if (ui::wait_key(station) == "Y") {
-    ui::print_at(station, 18, 64, "Y");
-    ui::print_at(station, 20, 2, "YOU ARE NOW WIDE!  To change back from WIDE, please TALK to TNC using Ctrl-T");
-    ui::print_at(station, 21, 2, "and set MYA RELAY, or hit ctrl-I to re-initialize your TNC.");
+  console::print_at(station, 18, 2, "PROCEED (Y/N) WITH SETTING THIS STATION TO ALIAS OF WIDE? (N)");
+  if (console::wait_key(station) == "Y") {
+    console::print_at(station, 18, 64, "Y");
+    console::print_at(station, 20, 2, "YOU ARE NOW WIDE!  To change back from WIDE, please TALK to TNC using Ctrl-T");
+    console::print_at(station, 21, 2, "and set MYA RELAY, or hit ctrl-I to re-initialize your TNC.");
     send_break(station);
     tnc_pause(station, kCommandPauseSeconds);
     command(station, "MYA WIDE");
     command(station, "conv");
-    ui::print_at(station, kMarkerRow, kMarkerColumn, kBlankMarker);
+    console::print_at(station, kMarkerRow, kMarkerColumn, kBlankMarker);
     core::set_field(station.lists.p_list[0], core::position_record::kWholeComment,
                     "WIDE area LOXE digi (manually set) ");
     station.settings.own_alias = "WIDE";
@@ -196,32 +196,32 @@ std::unique_ptr<platform::InputFile> open_restore_file(core::Station& station) {
   station.errors.file_name_in_use = "RESTORE.TNC";
   station.errors.error_number = 0;
   std::unique_ptr<platform::InputFile> file = station.platform.files->open_read("RESTORE.TNC");
-  if (!file) ui::print_at(station, 21, 2, "File RESTORE.TNC not found!...");
+  if (!file) console::print_at(station, 21, 2, "File RESTORE.TNC not found!...");
   return file;
 }
 
 void tnc_restore_at_quit(core::Station& station, platform::InputFile* restore_file) {
   if (!tnc_attached(station)) return;
   platform::Display& display = station.display();
-  ui::print_at(station, 10, 1, std::string(platform::kTextColumns, ' '));
+  console::print_at(station, 10, 1, std::string(platform::kTextColumns, ' '));
   send_break(station);
   station.platform.speaker->bell();
   display.filled_rectangle(0, scaled(station, 140), 639, scaled(station, 198), 14);
 
   // The TNC beacons the last own position on its own once the program has gone.
-  ui::print_at(station, 12, 3, "LOXE has enabled your TNC BEACON (with your position) every 20 mins (B E 120)");
-  ui::print_at(station, 13, 3, "To SILENCE your BEACON, enter 0.  Or enter a new value (if not 120)          ");
+  console::print_at(station, 12, 3, "LOXE has enabled your TNC BEACON (with your position) every 20 mins (B E 120)");
+  console::print_at(station, 13, 3, "To SILENCE your BEACON, enter 0.  Or enter a new value (if not 120)          ");
   display.locate(13, 74);
-  std::string period = ui::input_line(station, 6);
+  std::string period = console::input_line(station, 6);
   if (period.empty()) period = "120";
   command(station, "B E " + period);
   // A GATE path left behind would push every beacon onto HF.
-  if (core::instr(station.settings.unproto_path, "GATE") > 0) tnc_send_line(station, "UN LOXE VIA RELAY");
+  if (text::instr(station.settings.unproto_path, "GATE") > 0) tnc_send_line(station, "UN LOXE VIA RELAY");
 
-  ui::print_at(station, 17, 1, " LOXE  has modified the following TNC parameters:  ECHO, MCOM, BK, MSTAMP, FLOW ");
-  ui::print_at(station, 18, 1, " HEADERLINE, LFADD, SCRN, and  AUTOLF.   It will restore these to your settings ");
-  ui::print_at(station, 19, 1, " as set in the  RESTORE.TNC file.   Use an EDITOR  to modify them  as you like. ");
-  ui::print_at(station, 20, 1, " If you have an AEA TNC,  use the N command to see what AEA commands were used. ");
+  console::print_at(station, 17, 1, " LOXE  has modified the following TNC parameters:  ECHO, MCOM, BK, MSTAMP, FLOW ");
+  console::print_at(station, 18, 1, " HEADERLINE, LFADD, SCRN, and  AUTOLF.   It will restore these to your settings ");
+  console::print_at(station, 19, 1, " as set in the  RESTORE.TNC file.   Use an EDITOR  to modify them  as you like. ");
+  console::print_at(station, 20, 1, " If you have an AEA TNC,  use the N command to see what AEA commands were used. ");
 
   if (restore_file != nullptr) {
     std::string line;

@@ -9,8 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/configuration.hpp"
+#include "ui/save_configuration.hpp"
 #include "core/record_layout.hpp"
 #include "core/station.hpp"
 #include "files/backup.hpp"
@@ -34,9 +35,9 @@
 #include "ui/hooked.hpp"
 #include "ui/list_screens.hpp"
 #include "ui/menus.hpp"
-#include "ui/prompts.hpp"
-#include "ui/screen.hpp"
-#include "ui/status_line.hpp"
+#include "console/prompts.hpp"
+#include "console/screen.hpp"
+#include "console/status_line.hpp"
 
 namespace loxe::ui {
 
@@ -95,7 +96,7 @@ constexpr ZoomKey kZoomKeys[] = {
 const std::string kViewBanner = "**************  VIEW MODE IS ON   *   CANCEL WITH ANY OTHER SCREEN  ************";
 const std::string kNetconBanner = "***  CAUTION !  NETCON is enabled!  You control ALL POSITS!  (^N to cancel)  ***";
 
-bool is_list_screen(const std::string& screen) { return core::left(screen, 2) == "LS"; }
+bool is_list_screen(const std::string& screen) { return text::left(screen, 2) == "LS"; }
 
 int scaled_row(const core::Station& station, int row_350) {
   return static_cast<int>(std::lround(row_350 * station.run.vertical_scale));
@@ -105,9 +106,9 @@ int scaled_row(const core::Station& station, int row_350) {
 void frame_row_22_start(core::Station& station, int colour) {
   station.display().rectangle(0, scaled_row(station, 21 * 14), 128, scaled_row(station, 22 * 14 - 1), colour);
 }
-void frame_row_24(core::Station& station, int colour) { frame_pixel_rows(station, 23 * 14, 24 * 14 - 1, colour); }
-void frame_row_25(core::Station& station, int colour) { frame_pixel_rows(station, 24 * 14, 25 * 14 - 1, colour); }
-void blank_row_25(core::Station& station) { print_at(station, 25, 1, std::string(80, ' ')); }
+void frame_row_24(core::Station& station, int colour) { console::frame_pixel_rows(station, 23 * 14, 24 * 14 - 1, colour); }
+void frame_row_25(core::Station& station, int colour) { console::frame_pixel_rows(station, 24 * 14, 25 * 14 - 1, colour); }
+void blank_row_25(core::Station& station) { console::print_at(station, 25, 1, std::string(80, ' ')); }
 
 void erase_ring(core::Station& station) {
   UiState& ui = station.ui;
@@ -195,7 +196,7 @@ void delete_key(core::Station& station) {
   ui.list_marker.x = kMarkerColumnDigipeaters;
   ui.list_marker.y = 62 * station.run.vertical_scale;
   show_digipeaters_list(station);
-  show_status_line(station);
+  console::show_status_line(station);
 }
 
 void beacon_key(core::Station& station) {
@@ -258,11 +259,11 @@ void transmit_now(core::Station& station) {
 
 void toggle_netcon(core::Station& station) {
   station.ui.netcon = !station.ui.netcon;
-  if (!station.ui.netcon) print_at(station, 24, 1, std::string(79, ' '));
+  if (!station.ui.netcon) console::print_at(station, 24, 1, std::string(79, ' '));
 }
 
 void show_view_banner(core::Station& station) {
-  print_at(station, 25, 1, kViewBanner);
+  console::print_at(station, 25, 1, kViewBanner);
   frame_row_25(station, 12);
 }
 
@@ -324,8 +325,8 @@ void ordinary_key(core::Station& station, char key) {
     case '9': recall_saved_view(station, key - '0'); break;
     case kCtrlN: toggle_netcon(station); break;
     case kTab:
-      show_status_line(station);
-      show_settings_line(station);
+      console::show_status_line(station);
+      console::show_settings_line(station);
       break;
     default: break;
   }
@@ -354,7 +355,7 @@ void extended_key(core::Station& station) {
       break;
     case scan::kAltG: toggle_grid_square_mode(station); break;
     case scan::kAltS:
-      if (setup_menu(station) == "S") core::save_configuration(station);
+      if (setup_menu(station) == "S") ui::save_configuration(station);
       break;
     case scan::kF1: helps_menu(station); break;
     case scan::kF3:
@@ -375,9 +376,9 @@ void extended_key(core::Station& station) {
 void after_key_steps(core::Station& station) {
   UiState& ui = station.ui;
   ui.last_key_time = station.now();
-  if (ui.maybe_connected) print_at(station, 1, 17, " YOU MAY BE STILL CONNECTED...");
+  if (ui.maybe_connected) console::print_at(station, 1, 17, " YOU MAY BE STILL CONNECTED...");
   if (ui.netcon) {
-    print_at(station, 24, 1, kNetconBanner);
+    console::print_at(station, 24, 1, kNetconBanner);
     frame_row_24(station, 12);
   }
   if (ui.current_screen != "MAP") {
@@ -401,9 +402,9 @@ bool dispatch_key(core::Station& station) {
   }
   if (key.empty()) return false;
 
-  key = core::to_upper(key);
+  key = text::to_upper(key);
   ui.last_command_key = key;
-  ui.key_value = core::val(key);
+  ui.key_value = text::val(key);
   ui.scan_code = key.size() == 2 ? key.substr(1, 1) : std::string();
 
   const std::string screen_before = ui.current_screen;
@@ -438,7 +439,7 @@ void press_enter(core::Station& station) {
       }
     }
     ui.current_station = 0;
-    print_at(station, 22, 1, "Nothing found...");
+    console::print_at(station, 22, 1, "Nothing found...");
     frame_row_22_start(station, 10);
     erase_ring(station);
     blank_row_25(station);
@@ -487,7 +488,7 @@ void put_cursor_on_station(core::Station& station) {
 
 void unhook_station(core::Station& station) {
   UiState& ui = station.ui;
-  print_at(station, 22, 1, "Cursr@");
+  console::print_at(station, 22, 1, "Cursr@");
   station.lists.alarm = false;
   frame_row_22_start(station, 10);
   ui.hooked = false;
@@ -529,23 +530,23 @@ void step_to_station(core::Station& station, int direction) {
   const map::PlottedStation& p = station.plotted;
   if (!has_position(p)) {
     // Both notices fill the row, so nothing of what row 25 held before shows beside them.
-    print_at(station, 25, 1,
-             core::fit(" *** Next station, " + core::left(p.record, 9) + "has invalid position report.   *** ", 80));
+    console::print_at(station, 25, 1,
+             text::fit(" *** Next station, " + text::left(p.record, 9) + "has invalid position report.   *** ", 80));
     return;
   }
   const double latitude = p.latitude;
   const double longitude = p.longitude;
-  const std::string callsign = core::fit(p.callsign, 9);
+  const std::string callsign = text::fit(p.callsign, 9);
   ui.hooked = false;
   ui.hooked_index = -1;
   put_cursor_on_station(station);
   const map::MapView& view = station.view;
   if (std::fabs(view.centre_longitude - longitude) > view.range / kOffScreenLongitudeDivisor ||
       std::fabs(view.centre_latitude - latitude) > view.range / kOffScreenLatitudeDivisor) {
-    print_at(station, 25, 1,
-             core::fit("*****|  THIS STATION " + callsign + "IS OFF SCREEN.  REDRAW MAP (CR=N or Y)?  |*****", 80));
+    console::print_at(station, 25, 1,
+             text::fit("*****|  THIS STATION " + callsign + "IS OFF SCREEN.  REDRAW MAP (CR=N or Y)?  |*****", 80));
     frame_row_25(station, 11);
-    if (wait_key(station) == "Y") {
+    if (console::wait_key(station) == "Y") {
       centre_on_station(station);
     } else {
       blank_row_25(station);
@@ -561,10 +562,10 @@ void fit_all_stations(core::Station& station) {
   bool any = false;
   for (int i = 1; i <= lists.p_count; ++i) {
     const std::string& record = lists.p_list[static_cast<std::size_t>(i)];
-    const double latitude = core::val(core::field(record, pr::kLatitude.column, 2)) +
-                            core::val(core::field(record, pr::kLatitude.column + 2, 5)) / 60;
-    const double longitude = core::val(core::field(record, pr::kLongitude.column, 3)) +
-                             core::val(core::field(record, pr::kLongitude.column + 3, 5)) / 60;
+    const double latitude = text::val(text::field(record, pr::kLatitude.column, 2)) +
+                            text::val(text::field(record, pr::kLatitude.column + 2, 5)) / 60;
+    const double longitude = text::val(text::field(record, pr::kLongitude.column, 3)) +
+                             text::val(text::field(record, pr::kLongitude.column + 3, 5)) / 60;
     if (!(latitude > 20 && longitude > 63 && longitude < 100)) continue;
     any = true;
     if (latitude > largest_latitude) largest_latitude = latitude;
@@ -618,7 +619,7 @@ void toggle_grid_square_mode(core::Station& station) {
   map::set_own_report_form(station);
   ui.p_list_start = 0;
   show_positions_list(station);
-  show_status_line(station);
+  console::show_status_line(station);
 }
 
 void quit_program(core::Station& station) {

@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/record_layout.hpp"
 #include "core/station.hpp"
 #include "map/grid_squares.hpp"
 #include "tnc/periodic.hpp"
-#include "ui/prompts.hpp"
-#include "ui/screen.hpp"
+#include "console/prompts.hpp"
+#include "console/screen.hpp"
 
 namespace loxe::ui {
 
@@ -42,25 +42,25 @@ constexpr int kSetupFrame = 14;
 
 // Asks on the framed row 23 and reads the answer right after the question.
 std::string question(core::Station& station, std::string_view text, int max_length) {
-  prompt_row(station);
-  return ask(station, text, max_length);
+  console::prompt_row(station);
+  return console::ask(station, text, max_length);
 }
 
 // Asks on the framed row 23 with the answer read at a fixed column of the row.
 std::string question_at(core::Station& station, std::string_view text, int answer_column, int max_length) {
-  prompt_row(station);
+  console::prompt_row(station);
   station.display().print(text);
   station.display().locate(23, answer_column);
-  return input_line(station, max_length);
+  return console::input_line(station, max_length);
 }
 
-std::string first_letter(const std::string& answer) { return core::to_upper(core::left(core::trim_left(answer), 1)); }
+std::string first_letter(const std::string& answer) { return text::to_upper(text::left(text::trim_left(answer), 1)); }
 
 // A baud text from an answer: its whole number, or `fallback` when it holds none. Only digits reach
 // the port options and the configuration file, whose items a stray comma would split.
 std::string baud_text(const std::string& answer, const std::string& fallback) {
-  const double value = std::floor(core::val(answer));
-  return value >= 1 ? core::compact_number(value) : fallback;
+  const double value = std::floor(text::val(answer));
+  return value >= 1 ? text::compact_number(value) : fallback;
 }
 
 void ask_tnc_details(core::Station& station) {
@@ -77,14 +77,14 @@ void ask_tnc_details(core::Station& station) {
 
 void ask_sensor_kind(core::Station& station) {
   core::Settings& s = station.settings;
-  const std::string kind = core::to_upper(core::trim_right(question(
+  const std::string kind = text::to_upper(text::trim_right(question(
       station, "(W)eather station, (D)opplerDF or (G)PS/LORAN connected to " + s.sensor_port, kChoiceLength)));
   if (kind == "W") {
     s.weather = true;
     s.sensor_baud = "2400";
     s.sensor_refresh_seconds = kWeatherRefreshSeconds;
-    const std::string rain = core::trim_right(
-        core::trim_left(question(station, "RainGuage in 100ths, 10ths or none (100,10, or 0)", kRainLength)));
+    const std::string rain = text::trim_right(
+        text::trim_left(question(station, "RainGuage in 100ths, 10ths or none (100,10, or 0)", kRainLength)));
     s.rain_resolution = rain == "100" ? 100 : rain == "10" ? 10 : 0;
   } else if (kind == "D") {
     s.df = kAltDf;
@@ -107,15 +107,15 @@ void ask_sensor_kind(core::Station& station) {
 void first_run_setup(core::Station& station) {
   core::Settings& s = station.settings;
   platform::Display& display = station.display();
-  print_at(station, 1, 60, std::string(21, ' '));
+  console::print_at(station, 1, 60, std::string(21, ' '));
   display.rectangle(0, 0, 638, static_cast<int>(std::lround(21 * 14 * station.run.vertical_scale)), kSetupFrame);
 
   // Blanks around a callsign are no part of it.
   std::string callsign =
-      core::trim_right(core::trim_left(question(station, "Enter your  CALLSIGN or USERID ?  ", kCallsignLength)));
+      text::trim_right(text::trim_left(question(station, "Enter your  CALLSIGN or USERID ?  ", kCallsignLength)));
   if (static_cast<int>(callsign.size()) < kMinimumCallsign) callsign = "NOCALL";
-  callsign = core::fit(core::to_upper(callsign), kCallsignLength);
-  station.run.own_callsign = core::trim_right(callsign);
+  callsign = text::fit(text::to_upper(callsign), kCallsignLength);
+  station.run.own_callsign = text::trim_right(callsign);
 
   s.tnc_baud = "9600";
   station.run.attachment_mode = "TNC";
@@ -126,7 +126,7 @@ void first_run_setup(core::Station& station) {
   s.weather = false;
   s.df = 0;
 
-  const std::string tnc = core::to_upper(question(station, "COM(1), COM(2), or (N)one for TNC (1)", kChoiceLength));
+  const std::string tnc = text::to_upper(question(station, "COM(1), COM(2), or (N)one for TNC (1)", kChoiceLength));
   if (tnc == "N") {
     s.tnc_port_in_use = false;
     s.tnc_port = "NONE";
@@ -139,7 +139,7 @@ void first_run_setup(core::Station& station) {
 
   s.utc_offset_hours = kDefaultUtcOffset;
   const double offset =
-      core::val(question(station, "Enter UTC offset (0 if UTC, -5 if EST, -8 if PST etc)", kOffsetLength));
+      text::val(question(station, "Enter UTC offset (0 if UTC, -5 if EST, -8 if PST etc)", kOffsetLength));
   if (offset > -kMaximumUtcOffset && offset < kMaximumUtcOffset) s.utc_offset_hours = offset;
 
   const std::string sensor = question(station, "COM(1), COM(2), or (N)one for GPS/LORAN/WX/DF (N)", kChoiceLength);
@@ -163,7 +163,7 @@ void first_run_setup(core::Station& station) {
 
   // The clock fields again: the answers took time, and the time zone decides "@" or "z".
   tnc::update_time_fields(station);
-  station.lists.p_list[0] = core::fit(callsign + " " + station.time.ddhhmm_blank + station.time.time_stamp +
+  station.lists.p_list[0] = text::fit(callsign + " " + station.time.ddhhmm_blank + station.time.time_stamp +
                                           "/0000.00N/00000.00W/NewUser",
                                       core::position_record::kWidth);
 
@@ -177,25 +177,25 @@ void ask_posrate(core::Station& station) {
   if (!spm) {
     const std::string refresh = question_at(
         station,
-        "Enter desired GPS/LORAN/WX/DF screen refresh period in secs (" + core::print_number(s.sensor_refresh_seconds) + ") ",
+        "Enter desired GPS/LORAN/WX/DF screen refresh period in secs (" + text::print_number(s.sensor_refresh_seconds) + ") ",
         68, kPeriodLength);
-    if (!refresh.empty()) s.sensor_refresh_seconds = core::val(refresh);
+    if (!refresh.empty()) s.sensor_refresh_seconds = text::val(refresh);
   }
   if (s.df != 0 && s.sensor_refresh_seconds < kDfMinimumRefresh) s.sensor_refresh_seconds = kDfMinimumRefresh;
   if (s.weather && s.sensor_refresh_seconds < kSensorMinimumRefresh) s.sensor_refresh_seconds = kSensorMinimumRefresh;
   if (s.gps && s.sensor_refresh_seconds < kSensorMinimumRefresh) s.sensor_refresh_seconds = kSensorMinimumRefresh;
 
   const std::string transmit = question_at(
-      station, "Enter transmit period for your GPS/WX/DF packet in secs (" + core::print_number(s.gps_transmit_seconds) + ") ",
+      station, "Enter transmit period for your GPS/WX/DF packet in secs (" + text::print_number(s.gps_transmit_seconds) + ") ",
       65, kPeriodLength);
   if (!transmit.empty()) {
-    s.gps_transmit_seconds = core::val(transmit);
+    s.gps_transmit_seconds = text::val(transmit);
     // The next report goes out now, then at half the typed period (taken before the minimum below).
     station.run.position_due = station.now();
     station.run.position_interval = std::floor(s.gps_transmit_seconds / 2);
   }
   if (s.gps_transmit_seconds < kMinimumTransmitSeconds) s.gps_transmit_seconds = kMinimumTransmitSeconds;
-  clear_prompt_row(station);
+  console::clear_prompt_row(station);
 }
 
 }  // namespace loxe::ui

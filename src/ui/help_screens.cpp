@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/record_layout.hpp"
 #include "core/station.hpp"
 #include "map/grid_squares.hpp"
-#include "ui/prompts.hpp"
-#include "ui/screen.hpp"
+#include "console/prompts.hpp"
+#include "console/screen.hpp"
 
 namespace loxe::ui {
 
@@ -158,7 +158,7 @@ void frame(core::Station& station, int right, int bottom_350, int colour) {
 template <std::size_t N>
 void print_rows(core::Station& station, int first_row, const std::array<std::string_view, N>& lines) {
   int row = first_row;
-  for (std::string_view line : lines) print_at(station, row++, 1, line);
+  for (std::string_view line : lines) console::print_at(station, row++, 1, line);
 }
 
 // The station keeps everything in tables made once at their full size, so what it has left is the
@@ -174,7 +174,7 @@ void show_memory(core::Station& station) {
                             latest_free * (core::beacon_record::kWidth + core::path_record::kWidth) +
                             all_free * core::beacon_record::kWidth;
   const double total = text_space + track_free * core::position_record::kWidth;
-  print_at(station, 1, 52, " Memory:" + core::print_number(text_space) + core::print_number(total));
+  console::print_at(station, 1, 52, " Memory:" + text::print_number(text_space) + text::print_number(total));
 }
 
 }  // namespace
@@ -185,9 +185,9 @@ void show_help(core::Station& station) {
   station.ui.current_screen = "HELP";
   station.ui.message_lines_on_screen = false;
   fill_title_band(station, 17, kTitleBand);
-  print_at(station, 1, 3, " HELP vr " + station.run.version + " ");
+  console::print_at(station, 1, 3, " HELP vr " + station.run.version + " ");
   print_rows(station, 3, kHelpLines);
-  print_at(station, 3 + static_cast<int>(kHelpLines.size()), 1, std::string(45, ' '));
+  console::print_at(station, 3 + static_cast<int>(kHelpLines.size()), 1, std::string(45, ' '));
   // The rules between the blocks of keys.
   display.line(0, scaled(station, 140), platform::kScreenWidth - 1, scaled(station, 140), kRuleColour);
   display.line(0, scaled(station, 238), platform::kScreenWidth - 1, scaled(station, 238), kRuleColour);
@@ -200,9 +200,9 @@ void show_more_help(core::Station& station) {
   station.display().clear();
   station.ui.current_screen = "MORE";
   fill_title_band(station, 17, kTitleBand);
-  print_at(station, 1, 3, " MORE HELP... ");
+  console::print_at(station, 1, 3, " MORE HELP... ");
   print_rows(station, 3, kMoreHelpLines);
-  print_at(station, 25, 1, " ***** all times are in DATE-TIME-GROUP format (DAY-HOUR-MIN (DDHHMM) ******");
+  console::print_at(station, 25, 1, " ***** all times are in DATE-TIME-GROUP format (DAY-HOUR-MIN (DDHHMM) ******");
   show_memory(station);
   frame(station, platform::kScreenWidth - 1, 25 * 14 - 1, kRuleColour);
 }
@@ -211,7 +211,7 @@ void show_info(core::Station& station) {
   station.display().clear();
   station.ui.current_screen = "INFO";
   fill_title_band(station, 18, kInfoBand);
-  print_at(station, 1, 3, " INFORMATION ");
+  console::print_at(station, 1, 3, " INFORMATION ");
   print_rows(station, 3, kInfoLines);
   frame(station, 638, 22 * 14, kRuleColour);
 }
@@ -222,13 +222,13 @@ void show_new_user_help(core::Station& station) {
   station.ui.current_screen = "HELPNEW";
   station.ui.message_lines_on_screen = false;
   fill_title_band(station, 51, kTitleBand);
-  print_at(station, 3, 3, " SIMPLIFIED HELP FOR NEW USERS ");
+  console::print_at(station, 3, 3, " SIMPLIFIED HELP FOR NEW USERS ");
   print_rows(station, 5, kNewUserLines);
   frame(station, platform::kScreenWidth - 1, 22 * 14, kRuleColour);
   const std::string_view hit = " Hit RETURN/ENTER key to continue...";
-  print_at(station, 5 + static_cast<int>(kNewUserLines.size()), 1, hit);
+  console::print_at(station, 5 + static_cast<int>(kNewUserLines.size()), 1, hit);
   // Whatever is typed only ends the wait; the answer stays on the row.
-  input_line(station, platform::kTextColumns - static_cast<int>(hit.size()) - 1);
+  console::input_line(station, platform::kTextColumns - static_cast<int>(hit.size()) - 1);
 }
 
 void show_onscreen_help(core::Station& station) {
@@ -241,7 +241,7 @@ void show_onscreen_help(core::Station& station) {
   if (scroll > kOnscreenHelpLines) scroll = 1;
   if (scroll > kOnscreenHelpLastPage) return;
   for (int i = 0; i < 3; ++i) {
-    print_at(station, 1 + i, 1, core::fit(kOnscreenHelp[static_cast<std::size_t>(scroll - 1 + i)], kOnscreenHelpWidth));
+    console::print_at(station, 1 + i, 1, text::fit(kOnscreenHelp[static_cast<std::size_t>(scroll - 1 + i)], kOnscreenHelpWidth));
   }
   station.display().rectangle(0, 0, 126, scaled(station, 3 * 14), kOnscreenHelpFrame);
 }
@@ -250,7 +250,7 @@ bool show_quit_screen(core::Station& station) {
   platform::Display& display = station.display();
   display.clear();
   print_rows(station, 1, kQuitLines);
-  print_at(station, 10, 1, " Hit RETURN to go back to program.  Hit Q to quit..");
+  console::print_at(station, 10, 1, " Hit RETURN to go back to program.  Hit Q to quit..");
   frame(station, platform::kScreenWidth - 1, 117, kQuitFrame);
   // No time limit here: the question stays until the operator answers (or no key can come any more,
   // which goes back to the program).
@@ -260,7 +260,7 @@ bool show_quit_screen(core::Station& station) {
     if (!keyboard.can_type()) return false;
     station.platform.idle(kQuitPollSeconds);
   }
-  return core::to_upper(key) == "Q";
+  return text::to_upper(key) == "Q";
 }
 
 }  // namespace loxe::ui

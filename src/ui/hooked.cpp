@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/record_layout.hpp"
 #include "core/station.hpp"
 #include "core/station_lists.hpp"
@@ -19,9 +19,9 @@
 #include "tnc/periodic.hpp"
 #include "ui/dispatch.hpp"
 #include "ui/list_screens.hpp"
-#include "ui/prompts.hpp"
-#include "ui/screen.hpp"
-#include "ui/status_line.hpp"
+#include "console/prompts.hpp"
+#include "console/screen.hpp"
+#include "console/status_line.hpp"
 
 namespace loxe::ui {
 
@@ -73,11 +73,11 @@ void frame_rows(core::Station& station, double top_350, double bottom_350, int r
 }
 
 void frame_text_row(core::Station& station, int row, int colour) {
-  frame_pixel_rows(station, static_cast<int>((row - 1) * kRowHeight350), static_cast<int>(row * kRowHeight350 - 1),
+  console::frame_pixel_rows(station, static_cast<int>((row - 1) * kRowHeight350), static_cast<int>(row * kRowHeight350 - 1),
                    colour);
 }
 
-void blank_row(core::Station& station, int row) { print_at(station, row, 1, std::string(kTextColumns, ' ')); }
+void blank_row(core::Station& station, int row) { console::print_at(station, row, 1, std::string(kTextColumns, ' ')); }
 
 // The room a typed answer has from `column` to the end of its row, so its echo never wraps onto the
 // rows below.
@@ -86,17 +86,17 @@ int room_from(int column) { return std::max(1, kTextColumns - column); }
 // A line typed at a place of the question row.
 std::string answer_at(core::Station& station, int column) {
   station.display().locate(kQuestionRow, column);
-  return input_line(station, room_from(column));
+  return console::input_line(station, room_from(column));
 }
 
 // A number the operator typed where a course, speed or day-time goes: the digits of its whole value,
 // zero-padded on the left and cut to the last `width` digits. A text that is not a number reads 0.
 std::string typed_digits(std::string_view answer, int width) {
   constexpr double kLargest = 1e15;
-  double value = std::fabs(core::val(answer));
+  double value = std::fabs(text::val(answer));
   if (!std::isfinite(value)) value = 0;
   const auto whole = static_cast<long long>(std::floor(std::min(value, kLargest)));
-  return core::right(std::string(static_cast<std::size_t>(width), '0') + std::to_string(whole), width);
+  return text::right(std::string(static_cast<std::size_t>(width), '0') + std::to_string(whole), width);
 }
 
 // What the edit dialogue learns from the entry before it changes anything.
@@ -117,7 +117,7 @@ EntryReading read_entry(core::Station& station, int index) {
   r.course = p.course;
   r.speed = p.speed;
   // A DF record carries its bearing and quality before the comment.
-  r.comment = p.symbol == kDfSymbol ? core::mid(p.record, kCommentColumnDf) : p.comment;
+  r.comment = p.symbol == kDfSymbol ? text::mid(p.record, kCommentColumnDf) : p.comment;
   return r;
 }
 
@@ -140,8 +140,8 @@ std::string comment_question(int column) {
 // answer, the edit is abandoned rather than asked for ever.
 bool confirmed(core::Station& station) {
   for (;;) {
-    print_at(station, kQuestionRow, kQuestionColumn, "PosCor position correct and accurate (y/n)            ");
-    const std::string answer = core::to_upper(answer_at(station, kConfirmAnswerColumn));
+    console::print_at(station, kQuestionRow, kQuestionColumn, "PosCor position correct and accurate (y/n)            ");
+    const std::string answer = text::to_upper(answer_at(station, kConfirmAnswerColumn));
     if (answer == "Y") return true;
     if (answer == "N") return false;
     if (answer.empty() && !station.platform.keyboard->can_type()) return false;
@@ -158,16 +158,16 @@ bool edit_entry(core::Station& station, int index, int new_latest, bool fix_mode
   UiState& ui = station.ui;
   core::StationLists& lists = station.lists;
   std::string& pending = station.reception.pending_position_record;
-  const std::string entry = core::fit(lists.p_list[at(index)], pos::kWidth);
-  const std::string position_text = core::fit(ui.position_text, kPositionTextWidth);
+  const std::string entry = text::fit(lists.p_list[at(index)], pos::kWidth);
+  const std::string position_text = text::fit(ui.position_text, kPositionTextWidth);
 
   tnc::update_time_fields(station);
   const std::string now = station.time.ddhhmm;
   std::string kind(kUplink);
   if (index == 0) kind = station.settings.utc_offset_hours != 0 ? "@" : "Z";
-  pending = core::left(entry, pos::kCallsignField.width) + now + " " + kind + now + position_text +
-            core::mid(entry, pos::kSymbol.column);
-  pending = core::fit(pending, pos::kWidth);
+  pending = text::left(entry, pos::kCallsignField.width) + now + " " + kind + now + position_text +
+            text::mid(entry, pos::kSymbol.column);
+  pending = text::fit(pending, pos::kWidth);
 
   EntryReading reading = read_entry(station, index);
   blank_row(station, 25);
@@ -182,34 +182,34 @@ bool edit_entry(core::Station& station, int index, int new_latest, bool fix_mode
   // Course: an empty answer keeps the old one; the "/" after it is written either way. The questions
   // start in column 2, so the row is cleared of the hooked display first.
   blank_row(station, kQuestionRow);
-  print_at(station, kQuestionRow, kQuestionColumn,
+  console::print_at(station, kQuestionRow, kQuestionColumn,
            "Enter new COURSE (" + reading.course_text + ")                          ");
   const std::string course_answer = answer_at(station, kCourseAnswerColumn);
   if (!course_answer.empty()) reading.course_text = typed_digits(course_answer, 3);
   core::set_field(pending, kCourseAndSlash, reading.course_text + "/");
-  reading.course = core::val(reading.course_text);
+  reading.course = text::val(reading.course_text);
   show_pending_record(station);
   blank_row(station, 25);
 
-  print_at(station, kQuestionRow, kQuestionColumn, "Enter new SPEED  (" + reading.speed_text + ")       ");
+  console::print_at(station, kQuestionRow, kQuestionColumn, "Enter new SPEED  (" + reading.speed_text + ")       ");
   const std::string speed_answer = answer_at(station, kCourseAnswerColumn);
   if (!speed_answer.empty()) reading.speed_text = typed_digits(speed_answer, 3);
   core::set_field(pending, kSpeedAndSlashes, "/" + reading.speed_text + "/");
-  reading.speed = core::val(reading.speed_text);
+  reading.speed = text::val(reading.speed_text);
   show_pending_record(station);
 
   // A DF symbol would take the beam-heading dialogue here; it joins once the DF module offers it on
   // a record of the operator's choosing.
 
   const int column = comment_column(symbol[0], reading.course, reading.speed);
-  print_at(station, kQuestionRow, kQuestionColumn, comment_question(column));
+  console::print_at(station, kQuestionRow, kQuestionColumn, comment_question(column));
   const std::string comment_answer = answer_at(station, column);
   if (!comment_answer.empty()) reading.comment = comment_answer;
   pending =
-      core::fit(core::left(pending, column - 1) + core::left(reading.comment, kTextColumns - column), pos::kWidth);
+      text::fit(text::left(pending, column - 1) + text::left(reading.comment, kTextColumns - column), pos::kWidth);
   show_pending_record(station);
 
-  print_at(station, kQuestionRow, kQuestionColumn, "Enter DAY-TIME (DDHHMM) or CR if now" + std::string(43, ' '));
+  console::print_at(station, kQuestionRow, kQuestionColumn, "Enter DAY-TIME (DDHHMM) or CR if now" + std::string(43, ' '));
   const std::string time_answer = answer_at(station, kTimeAnswerColumn);
   if (!time_answer.empty()) core::set_field(pending, pos::kTimeStamp, typed_digits(time_answer, 6));
   show_pending_record(station);
@@ -227,8 +227,8 @@ bool edit_entry(core::Station& station, int index, int new_latest, bool fix_mode
     lists.mark_flags[at(index)] = false;
     // Its beacon text: the report up to the position, then the comment.
     lists.latest[at(latest_index)] =
-        core::fit(core::left(pending, pos::kStampSeparator.column) + core::mid(pending, column), bcn::kWidth);
-    lists.paths[at(latest_index)] = core::blank_record(core::path_record::kWidth);
+        text::fit(text::left(pending, pos::kStampSeparator.column) + text::mid(pending, column), bcn::kWidth);
+    lists.paths[at(latest_index)] = text::blank_record(core::path_record::kWidth);
     if (latest_index <= core::kHeardStationLast) {
       for (auto& slot : lists.heard) slot[at(latest_index)] = 0;
     }
@@ -249,11 +249,11 @@ bool edit_entry(core::Station& station, int index, int new_latest, bool fix_mode
   }
   if (ui.set_position_mode) {
     ui.set_position_mode = false;
-    show_status_line(station);
+    console::show_status_line(station);
   }
   unhook_station(station);
   if (station.run.attachment_mode != "TNC") {
-    print_at(station, 25, 1, "****|  After all units are re-positioned,  upload Yard-wide with CTRL-U  |****");
+    console::print_at(station, 25, 1, "****|  After all units are re-positioned,  upload Yard-wide with CTRL-U  |****");
     frame_text_row(station, 25, kBannerColour);
   }
   return true;
@@ -268,7 +268,7 @@ bool is_uplink(const std::string& record) { return core::field(record, pos::kRep
 void show_positions_rows_from(core::Station& station, int entry, int row) {
   const core::StationLists& lists = station.lists;
   const int end = std::min(station.ui.p_list_start + kListPageStep, lists.p_count);
-  for (int k = entry; k <= end; ++k) print_at(station, row + k - entry, 1, positions_row(station, k));
+  for (int k = entry; k <= end; ++k) console::print_at(station, row + k - entry, 1, positions_row(station, k));
   const int after = row + std::max(end - entry + 1, 0);
   if (end == lists.p_count && after <= 22) blank_row(station, after);
 }
@@ -276,7 +276,7 @@ void show_positions_rows_from(core::Station& station, int entry, int row) {
 void show_latest_rows_from(core::Station& station, int entry, int row) {
   const core::StationLists& lists = station.lists;
   const int end = std::min(station.ui.list_start + kListPageStep, lists.latest_count);
-  for (int k = entry; k <= end; ++k) print_at(station, row + k - entry, 1, latest_row(station, k, false));
+  for (int k = entry; k <= end; ++k) console::print_at(station, row + k - entry, 1, latest_row(station, k, false));
   const int after = row + std::max(end - entry + 1, 0);
   if (end == lists.latest_count && after <= 22) blank_row(station, after);
 }
@@ -294,22 +294,22 @@ void show_hooked(core::Station& station, int ring_colour) {
   const UiState& ui = station.ui;
   const int index = ui.current_station;
   const std::string record = index >= 0 && index <= core::kPListLast
-                                 ? core::fit(station.lists.p_list[at(index)], pos::kWidth)
-                                 : core::blank_record(pos::kWidth);
-  print_at(station, 22, 1, (ui.hooked ? "Hooked " : "Cursr@ ") + core::left(record, 9));
+                                 ? text::fit(station.lists.p_list[at(index)], pos::kWidth)
+                                 : text::blank_record(pos::kWidth);
+  console::print_at(station, 22, 1, (ui.hooked ? "Hooked " : "Cursr@ ") + text::left(record, 9));
   frame_rows(station, 21 * kRowHeight350, 22 * kRowHeight350 - 1, kHookedLabelRight, ring_colour);
-  print_at(station, 23, 1, "Pos:" + core::mid(record, pos::kReportKind.column, kPosTextColumns));
-  if (core::find_in_latest(station.lists, core::left(record, 9)) >= 0) {
+  console::print_at(station, 23, 1, "Pos:" + text::mid(record, pos::kReportKind.column, kPosTextColumns));
+  if (core::find_in_latest(station.lists, text::left(record, 9)) >= 0) {
     const std::string& beacon = station.lists.latest[at(station.lists.latest_index)];
-    print_at(station, 24, 1, "Bcn:" + core::mid(beacon, bcn::kText.column, kBcnTextColumns));
+    console::print_at(station, 24, 1, "Bcn:" + text::mid(beacon, bcn::kText.column, kBcnTextColumns));
   } else {
     // A station without a beacon entry leaves no other station's text standing under its own.
     blank_row(station, 24);
   }
-  frame_pixel_rows(station, static_cast<int>(22 * kRowHeight350), static_cast<int>(24 * kRowHeight350 - 1),
+  console::frame_pixel_rows(station, static_cast<int>(22 * kRowHeight350), static_cast<int>(24 * kRowHeight350 - 1),
                    ring_colour);
   if (ui.hooked) {
-    print_at(station, 25, 1, "***|  Move cursor then INS to re-position  |  D to delete  |  U to UNHOOK  |***");
+    console::print_at(station, 25, 1, "***|  Move cursor then INS to re-position  |  D to delete  |  U to UNHOOK  |***");
     frame_text_row(station, 25, kBannerColour);
   }
 }
@@ -317,8 +317,8 @@ void show_hooked(core::Station& station, int ring_colour) {
 void show_hooked(core::Station& station) { show_hooked(station, station.ui.ring_colour); }
 
 void show_pending_record(core::Station& station) {
-  print_at(station, 24, 1, " POS: " + core::left(station.reception.pending_position_record, kPendingPreviewColumns));
-  frame_pixel_rows(station, static_cast<int>(22 * kRowHeight350 - 1), static_cast<int>(24 * kRowHeight350 - 1),
+  console::print_at(station, 24, 1, " POS: " + text::left(station.reception.pending_position_record, kPendingPreviewColumns));
+  console::frame_pixel_rows(station, static_cast<int>(22 * kRowHeight350 - 1), static_cast<int>(24 * kRowHeight350 - 1),
                    kQuestionColour);
 }
 
@@ -327,17 +327,17 @@ void show_pending_record(core::Station& station) {
 std::string type_position(core::Station& station) {
   UiState& ui = station.ui;
   for (;;) {
-    prompt_row(station);
-    const std::string latitude = ask(station, "Latitude (DDmm.xxN)", room_from(kQuestionColumn + 19));
-    prompt_row(station);
-    const std::string longitude = ask(station, "Longitude (DDDmm.xxW)", room_from(kQuestionColumn + 21));
-    ui.position_text = core::to_upper("/" + latitude + "/" + longitude);
+    console::prompt_row(station);
+    const std::string latitude = console::ask(station, "Latitude (DDmm.xxN)", room_from(kQuestionColumn + 19));
+    console::prompt_row(station);
+    const std::string longitude = console::ask(station, "Longitude (DDDmm.xxW)", room_from(kQuestionColumn + 21));
+    ui.position_text = text::to_upper("/" + latitude + "/" + longitude);
     if (static_cast<int>(ui.position_text.size()) == kPositionTextWidth) break;
     if (ui.position_text.size() == 2) {
-      clear_prompt_row(station);
+      console::clear_prompt_row(station);
       break;
     }
-    print_at(station, 22, 1, "Redo from start...");
+    console::print_at(station, 22, 1, "Redo from start...");
   }
   ui.set_position_mode = false;
   return ui.position_text;
@@ -351,7 +351,7 @@ bool add_station(core::Station& station) {
   // The mode belongs to the command that started this dialogue; a later Ins starts without one.
   const bool fix_mode = std::exchange(ui.edit_mode, std::string()) == "FIX";
   if (lists.p_count >= core::kPListManualLimit || lists.latest_count >= core::kLatestManualLimit) {
-    print_at(station, 23, 1, "***  ARRAYS ARE FULL.  DELETE SOME STATIONS FROM EITHER THE  P  or L  LISTS ***");
+    console::print_at(station, 23, 1, "***  ARRAYS ARE FULL.  DELETE SOME STATIONS FROM EITHER THE  P  or L  LISTS ***");
     frame_text_row(station, 23, kWarningColour);
     return false;
   }
@@ -360,16 +360,16 @@ bool add_station(core::Station& station) {
   ui.current_station = index;
   lists.latest_index = latest_index;
 
-  prompt_row(station);
-  const std::string name = ask(station, "Enter callsign or object name to add", room_from(kQuestionColumn + 36));
+  console::prompt_row(station);
+  const std::string name = console::ask(station, "Enter callsign or object name to add", room_from(kQuestionColumn + 36));
   // A name of blanks would make an entry no one can find or tell apart.
-  if (core::trim_right(name).empty()) {
+  if (text::trim_right(name).empty()) {
     ui.current_station = 0;
     return false;
   }
   tnc::update_time_fields(station);
-  lists.p_list[at(index)] = core::fit(core::fit(name, kNameWidth) + station.time.ddhhmm + " " + "+******" +
-                                          core::fit(ui.position_text, kPositionTextWidth) + "/object",
+  lists.p_list[at(index)] = text::fit(text::fit(name, kNameWidth) + station.time.ddhhmm + " " + "+******" +
+                                          text::fit(ui.position_text, kPositionTextWidth) + "/object",
                                       pos::kWidth);
   return edit_entry(station, index, latest_index, fix_mode);
 }
@@ -394,9 +394,9 @@ void position_line_commands(core::Station& station) {
   const int kept_row = line.screen_row;
 
   map::load_station(station, entry);
-  print_at(station, 25, 1, " CMDS:  Alarm, Change, Delete, Kill, Move, QuitXmit, Show, Track, Uplink, #Mark");
+  console::print_at(station, 25, 1, " CMDS:  Alarm, Change, Delete, Kill, Move, QuitXmit, Show, Track, Uplink, #Mark");
   frame_text_row(station, 25, kQuestionColour);
-  const std::string answer = wait_key(station);
+  const std::string answer = console::wait_key(station);
 
   std::string& record = lists.p_list[at(entry)];
   const double clock = station.now();
@@ -446,7 +446,7 @@ void position_line_commands(core::Station& station) {
   // The row is written the way the list shows it, so its flag agrees with a fresh listing: "#"
   // marked, "A" alarm, "T" tracked, the later winning.
   if (entry <= lists.p_count) {
-    print_at(station, kept_row, 10, core::mid(positions_row(station, entry), 10));
+    console::print_at(station, kept_row, 10, text::mid(positions_row(station, entry), 10));
   } else {
     blank_row(station, kept_row);
   }
@@ -463,9 +463,9 @@ void list_line_commands(core::Station& station) {
   if (entry < 0 || entry > lists.latest_count) return;
   lists.latest_index = entry;
 
-  print_at(station, 25, 1, "*****|   HOOKED COMMANDS:   Show,  All beacons,  Create posit,  Delete   |*****");
+  console::print_at(station, 25, 1, "*****|   HOOKED COMMANDS:   Show,  All beacons,  Create posit,  Delete   |*****");
   frame_text_row(station, 25, kQuestionColour);
-  const std::string answer = wait_key(station);
+  const std::string answer = console::wait_key(station);
 
   if (answer == "D" && ui.current_screen == "LSL" && entry != 0) {
     core::delete_latest_entry(station);
@@ -473,7 +473,7 @@ void list_line_commands(core::Station& station) {
     station.display().circle(ui.list_marker.x, static_cast<int>(std::lround(ui.list_marker.y)), 4, 14);
   }
 
-  const std::string callsign = core::left(core::fit(lists.latest[at(entry)], bcn::kWidth), 9);
+  const std::string callsign = text::left(text::fit(lists.latest[at(entry)], bcn::kWidth), 9);
   const int found = core::find_in_p_list(lists, callsign);
   ui.current_station = found;
 

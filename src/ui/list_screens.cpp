@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/record_layout.hpp"
 #include "core/station.hpp"
-#include "ui/prompts.hpp"
-#include "ui/screen.hpp"
-#include "ui/status_line.hpp"
+#include "console/prompts.hpp"
+#include "console/screen.hpp"
+#include "console/status_line.hpp"
 
 namespace loxe::ui {
 
@@ -65,7 +65,7 @@ void show_page_indicator(core::Station& station, int start, int count) {
   if (count <= kListPageStep) return;
   const int page = (start + 14) / kListPageStep + 1;
   const int total = count / kListPageStep + 1;
-  print_at(station, 5, 69, "Pg" + core::print_number(page) + "of" + core::print_number(total));
+  console::print_at(station, 5, 69, "Pg" + text::print_number(page) + "of" + text::print_number(total));
 }
 
 // The row texts, one after another from the cursor, the way a text screen prints lines.
@@ -103,11 +103,11 @@ int clamp_latest_page(core::Station& station) {
 void begin_all_screen(core::Station& station) {
   begin_screen(station, "ALL");
   station.display().filled_rectangle(0, 0, platform::kScreenWidth - 1, scaled(station, 17), kBandAll);
-  print_at(station, 1, 4, " ALL BEACONS, SHOWN AT TIME OF FIRST RECEIPT ");
-  print_at(station, 3, 1, "STATION   RECVED BEACON TEXT                      ");
-  print_at(station, 4, 1, "--------  ------ ---------------------------------------------------------------");
+  console::print_at(station, 1, 4, " ALL BEACONS, SHOWN AT TIME OF FIRST RECEIPT ");
+  console::print_at(station, 3, 1, "STATION   RECVED BEACON TEXT                      ");
+  console::print_at(station, 4, 1, "--------  ------ ---------------------------------------------------------------");
   if (station.settings.other_packets) {
-    print_at(station, 3, 30, "[*** While OTHERpkts is on, LOG is not updated ***]");
+    console::print_at(station, 3, 30, "[*** While OTHERpkts is on, LOG is not updated ***]");
   }
   station.display().locate(5, 1);
 }
@@ -119,7 +119,7 @@ std::string heard_cell(const core::Station& station, int slot, int entry) {
   if (entry < 0 || entry > core::kHeardStationLast) return " . ";
   const int count = station.lists.heard[at(slot)][at(entry)];
   if (count == 0) return " . ";
-  return core::right(" " + std::to_string(count), 2) + " ";
+  return text::right(" " + std::to_string(count), 2) + " ";
 }
 
 // The slots the HEARD screen shows: the current one first, back 22 hours, never slot 0.
@@ -168,13 +168,13 @@ std::string positions_row(const core::Station& station, int index) {
   char flag = lists.mark_flags[at(index)] ? '#' : ' ';
   if (index == lists.alarm_station) flag = 'A';
   if (index == lists.tracked_station) flag = 'T';
-  return core::field(record, position::kCallsign) + flag + core::field(record, 11, 70);
+  return core::field(record, position::kCallsign) + flag + text::field(record, 11, 70);
 }
 
 std::string latest_row(const core::Station& station, int index, bool full_length) {
   const std::string& record = station.lists.latest[at(index)];
-  if (full_length) return core::trim_right(core::left(record, beacon::kWidth));
-  return core::field(record, 1, 80);
+  if (full_length) return text::trim_right(text::left(record, beacon::kWidth));
+  return text::field(record, 1, 80);
 }
 
 void show_positions_list(core::Station& station) {
@@ -182,17 +182,17 @@ void show_positions_list(core::Station& station) {
   station.ui.positions_selection_shown = false;  // the whole list, whose lines take commands
   const bool fine = station.settings.fine_filter;
   fill_band(station, fine ? kBandFine : kBandPositions);
-  print_at(station, 2, 3,
+  console::print_at(station, 2, 3,
            fine ? " P-Filter = 30 ft  (all WX/DF data will be saved) " : " POSITIONS  (80 yard Pos filter is on)  ");
   if (station.ui.grid_square_mode) {
     platform::Display& display = station.display();
     display.filled_rectangle(1, scaled(station, 8), 190, scaled(station, 32), kGridSquareColour);
     display.filled_rectangle(0, scaled(station, 32), platform::kScreenWidth - 1, scaled(station, 38), kGridSquareColour);
-    print_at(station, 2, 2, "  POSIT VIA GRIDSQUARE  (");
+    console::print_at(station, 2, 2, "  POSIT VIA GRIDSQUARE  (");
   }
-  print_at(station, 2, 54, " Hook with cursr & Enter ");
-  print_at(station, 4, 1, "UNIT      RECVED ENTERED   LAT      LONG    CSE SPD Comments ");
-  print_at(station, 5, 1, "--------- ------ ------- ------------------$--- --- ----------------------------");
+  console::print_at(station, 2, 54, " Hook with cursr & Enter ");
+  console::print_at(station, 4, 1, "UNIT      RECVED ENTERED   LAT      LONG    CSE SPD Comments ");
+  console::print_at(station, 5, 1, "--------- ------ ------- ------------------$--- --- ----------------------------");
   marker_start(station, kMarkerColumnPositions);
 
   const int count = p_list_count(station);
@@ -206,10 +206,10 @@ void show_positions_list(core::Station& station) {
   if (end == count) print_line(station, kBlankRow);
   show_page_indicator(station, start, count);
 
-  print_at(station, 25, 54, "Track Memory is" + core::print_number(core::track_memory_percent_full(station.lists)) + "% full.");
-  print_at(station, 23, 1, " ! fixed site,   @/z Local/Zulu time,   #Markd for special display,  T Tracking ");
-  print_at(station, 24, 1, " * objects(violet),    + Your UPLINKs(yellow),     - Killed,     A Alarm is set ");
-  frame_pixel_rows(station, 22 * 14, 24 * 14 - 1, kLegendFrame);
+  console::print_at(station, 25, 54, "Track Memory is" + text::print_number(core::track_memory_percent_full(station.lists)) + "% full.");
+  console::print_at(station, 23, 1, " ! fixed site,   @/z Local/Zulu time,   #Markd for special display,  T Tracking ");
+  console::print_at(station, 24, 1, " * objects(violet),    + Your UPLINKs(yellow),     - Killed,     A Alarm is set ");
+  console::frame_pixel_rows(station, 22 * 14, 24 * 14 - 1, kLegendFrame);
   // The key has done its work; no other command of the dispatcher runs for it.
   station.ui.scan_code.clear();
 }
@@ -217,10 +217,10 @@ void show_positions_list(core::Station& station) {
 void show_latest_list(core::Station& station) {
   begin_screen(station, "LSL");
   fill_band(station, kBandLatest);
-  print_at(station, 2, 5, " LATEST BCNS time of latest receipt ");
-  print_at(station, 2, 54, " Hook with cursr & Enter ");
-  print_at(station, 4, 1, "UNIT      RECVED BEACON  TEXT               (Use > key to see full length lines)");
-  print_at(station, 5, 1, "--------  ------ ---------------------------------------------------------------");
+  console::print_at(station, 2, 5, " LATEST BCNS time of latest receipt ");
+  console::print_at(station, 2, 54, " Hook with cursr & Enter ");
+  console::print_at(station, 4, 1, "UNIT      RECVED BEACON  TEXT               (Use > key to see full length lines)");
+  console::print_at(station, 5, 1, "--------  ------ ---------------------------------------------------------------");
   marker_start(station, kMarkerColumnPositions);
 
   const int end = clamp_latest_page(station);
@@ -237,17 +237,17 @@ void show_latest_list(core::Station& station) {
 void show_heard_list(core::Station& station) {
   begin_screen(station, "LSH");
   fill_band(station, kBandHeard);
-  print_at(station, 2, 5, " HEARD LOG (per hour for last 24 hrs) ");
-  print_at(station, 2, 60, " Use F1 for HELP ");
-  print_at(station, 5, 1, "--------- ----------------------------------------------------------------------");
+  console::print_at(station, 2, 5, " HEARD LOG (per hour for last 24 hrs) ");
+  console::print_at(station, 2, 60, " Use F1 for HELP ");
+  console::print_at(station, 5, 1, "--------- ----------------------------------------------------------------------");
   marker_start(station, kMarkerColumnHeard);
 
   const core::StationLists& lists = station.lists;
   std::string heading = "Time(Hrs) ";
   for (int slot = lists.heard_slot; slot >= oldest_heard_slot(station); --slot) {
-    heading += core::right(" " + std::to_string(lists.heard[at(slot)][0]), 2) + " ";
+    heading += text::right(" " + std::to_string(lists.heard[at(slot)][0]), 2) + " ";
   }
-  print_at(station, 4, 1, heading);
+  console::print_at(station, 4, 1, heading);
 
   const int end = clamp_latest_page(station);
   const int start = station.ui.list_start;
@@ -256,19 +256,19 @@ void show_heard_list(core::Station& station) {
   // The own station (entry 0) has no counts: its row stays empty.
   const int first = std::max(start, 1);
   for (int i = first; i <= end; ++i) {
-    std::string row = core::left(lists.latest[at(i)], 10);
+    std::string row = text::left(lists.latest[at(i)], 10);
     for (int slot = lists.heard_slot; slot >= oldest_heard_slot(station); --slot) row += heard_cell(station, slot, i);
-    print_at(station, i - start + kFirstListRow, 1, row);
+    console::print_at(station, i - start + kFirstListRow, 1, row);
   }
-  print_at(station, end - start + kFirstListRow + 1, 1, kBlankRow);
+  console::print_at(station, end - start + kFirstListRow + 1, 1, kBlankRow);
 }
 
 void show_digipeaters_list(core::Station& station) {
   begin_screen(station, "LSD");
   fill_band(station, kBandDigipeaters);
-  print_at(station, 2, 5, " DIGIPEATERS USED (raw packet headers) ");
-  print_at(station, 4, 1, "FROM>TO..,DIGI-1,DIGI-2*,DIGI-3....:      (* shows last digi heard by you)");
-  print_at(station, 5, 1, "-------------------------------------------------------------------------- - - -");
+  console::print_at(station, 2, 5, " DIGIPEATERS USED (raw packet headers) ");
+  console::print_at(station, 4, 1, "FROM>TO..,DIGI-1,DIGI-2*,DIGI-3....:      (* shows last digi heard by you)");
+  console::print_at(station, 5, 1, "-------------------------------------------------------------------------- - - -");
   // The ring waits for the first Up or Down: the marker is only put in place here.
   UiState::ListMarker& marker = station.ui.list_marker;
   marker.x = kMarkerColumnDigipeaters;
@@ -281,7 +281,7 @@ void show_digipeaters_list(core::Station& station) {
   show_page_indicator(station, start, count);
 
   station.display().locate(kFirstListRow, 1);
-  for (int i = start; i <= end; ++i) print_line(station, core::trim_right(station.lists.paths[at(i)]));
+  for (int i = start; i <= end; ++i) print_line(station, text::trim_right(station.lists.paths[at(i)]));
   if (end == count) print_line(station, kBlankRow);
 }
 
@@ -296,20 +296,20 @@ void show_all_list(core::Station& station) {
   int examined = 0;
   for (int i = 1; i <= last_all_entry(station); ++i) {
     const std::string& entry = lists.all[at(i)];
-    if (!only_hooked || core::field(entry, beacon::kCallsign) == hooked_call) print_line(station, core::trim_right(entry));
+    if (!only_hooked || core::field(entry, beacon::kCallsign) == hooked_call) print_line(station, text::trim_right(entry));
     if (++examined < kAllPauseEvery) continue;
     examined = 0;
     // The listing goes on where it was once the pause row is blanked again.
     const int row = display.cursor_row();
     const int column = display.cursor_column();
-    print_at(station, 25, 1, "***  any key to continue, (Q) to QUIT  ***");
-    frame_pixel_rows(station, 24 * 14, 25 * 14 - 1, kPauseFrame);
-    const bool quit = wait_key(station) == "Q";
-    print_at(station, 25, 1, std::string(kPauseBlanks, ' '));
+    console::print_at(station, 25, 1, "***  any key to continue, (Q) to QUIT  ***");
+    console::frame_pixel_rows(station, 24 * 14, 25 * 14 - 1, kPauseFrame);
+    const bool quit = console::wait_key(station) == "Q";
+    console::print_at(station, 25, 1, std::string(kPauseBlanks, ' '));
     display.locate(row, column);
     if (quit) break;
   }
-  show_status_line(station);
+  console::show_status_line(station);
 }
 
 void show_only_from(core::Station& station) {
@@ -318,11 +318,11 @@ void show_only_from(core::Station& station) {
   const int index = lists.latest_index;
   const std::string call = index >= 0 && index <= core::kLatestLast ? core::field(lists.latest[at(index)], beacon::kCallsign)
                                                                      : std::string(9, ' ');
-  print_at(station, 3, 30, " ONLY FROM  " + call);
+  console::print_at(station, 3, 30, " ONLY FROM  " + call);
   station.display().locate(5, 1);
   for (int i = 1; i <= last_all_entry(station); ++i) {
     const std::string& entry = lists.all[at(i)];
-    if (core::field(entry, beacon::kCallsign) == call) print_line(station, core::trim_right(entry));
+    if (core::field(entry, beacon::kCallsign) == call) print_line(station, text::trim_right(entry));
   }
   print_line(station, "");
 }

@@ -28,9 +28,9 @@
 #include "ui/help_screens.hpp"
 #include "ui/hooked.hpp"
 #include "ui/list_screens.hpp"
-#include "ui/prompts.hpp"
-#include "ui/screen.hpp"
-#include "ui/status_line.hpp"
+#include "console/prompts.hpp"
+#include "console/screen.hpp"
+#include "console/status_line.hpp"
 
 namespace loxe::ui {
 
@@ -41,7 +41,7 @@ constexpr int kQueryCount = 2;
 
 void end_menu(core::Station& station) { station.ui.last_command_key.clear(); }
 
-void blank_row_25(core::Station& station) { print_at(station, 25, 1, std::string(80, ' ')); }
+void blank_row_25(core::Station& station) { console::print_at(station, 25, 1, std::string(80, ' ')); }
 
 // The graphics mode start-up chose: EGA, or on CGA the two-colour mode when the monochrome fallback
 // was needed.
@@ -60,7 +60,7 @@ void run_command_interpreter(core::Station& station) {
 
 void file_menu(core::Station& station) {
   const std::string answer =
-      menu_prompt(station, "FILE CMDs: Append, DOS, Load, OrderLists, ReplayFile, Save, ZeroMem");
+      console::menu_prompt(station, "FILE CMDs: Append, DOS, Load, OrderLists, ReplayFile, Save, ZeroMem");
   if (answer == "A" || answer == "L") {
     // The load routine reads the answer to know whether to add or to replace; the keys stay.
     files::load_backup(station, answer);
@@ -82,11 +82,11 @@ void file_menu(core::Station& station) {
 }
 
 void helps_menu(core::Station& station) {
-  const std::string answer = menu_prompt(station, "HELPs:  AEA, Digi, Help, Info, More, NEWusr, On-screen, Symbols");
+  const std::string answer = console::menu_prompt(station, "HELPs:  AEA, Digi, Help, Info, More, NEWusr, On-screen, Symbols");
   if (answer == "A") tnc::show_aea_help(station);
   if (answer == "D") {
     tnc::show_digi_help(station);
-    show_status_line(station);
+    console::show_status_line(station);
   }
   if (answer == "H") show_help(station);
   if (answer == "I") show_info(station);
@@ -102,7 +102,7 @@ void helps_menu(core::Station& station) {
 
 void input_position_menu(core::Station& station) {
   UiState& ui = station.ui;
-  const std::string answer = menu_prompt(station, "INPUT POSITION:   AddOBJ,  EnterL/L,  FixMY-L/L");
+  const std::string answer = console::menu_prompt(station, "INPUT POSITION:   AddOBJ,  EnterL/L,  FixMY-L/L");
   if (answer == "A") {
     // Only the map has a cursor to add at; the menu ends at once.
     if (ui.current_screen != "MAP") return;
@@ -136,7 +136,7 @@ void input_position_menu(core::Station& station) {
 void map_commands_menu(core::Station& station) {
   map::MapView& view = station.view;
   const std::string answer =
-      menu_prompt(station, "MAP CMDS:  ALTmap, Bndrys, CAP, Features, GridSQ, RngRngs, SaveMap");
+      console::menu_prompt(station, "MAP CMDS:  ALTmap, Bndrys, CAP, Features, GridSQ, RngRngs, SaveMap");
   if (answer == "B") {
     view.borders_mode = !view.borders_mode;
     map::draw_map_borders(station);
@@ -162,7 +162,7 @@ void map_commands_menu(core::Station& station) {
 }
 
 void save_map(core::Station& station) {
-  const std::string answer = menu_prompt(station, "(USA is in 1).  SAVE CURRENT MAP IN  3, 5, 7, or 9");
+  const std::string answer = console::menu_prompt(station, "(USA is in 1).  SAVE CURRENT MAP IN  3, 5, 7, or 9");
   if (answer != "3" && answer != "5" && answer != "7" && answer != "9") return;
   const map::MapView& view = station.view;
   station.view.saved_views[static_cast<std::size_t>(answer[0] - '0')] = {view.centre_latitude, view.centre_longitude,
@@ -171,7 +171,7 @@ void save_map(core::Station& station) {
 
 void operations_menu(core::Station& station) {
   const std::string answer =
-      menu_prompt(station, "OPERATIONS:  BeamHdng, COMM, Ping, Query, ReplayTracks, UnprotoVIA");
+      console::menu_prompt(station, "OPERATIONS:  BeamHdng, COMM, Ping, Query, ReplayTracks, UnprotoVIA");
   if (answer == "B") {
     sensors::beam_heading_own(station);
     map::cursor_readout(station);
@@ -187,9 +187,9 @@ void operations_menu(core::Station& station) {
 
 void controls_menu(core::Station& station) {
   core::Settings& s = station.settings;
-  show_status_line(station);
+  console::show_status_line(station);
   const std::string answer =
-      menu_prompt(station, "CONTROLS:   DR, Filter, HF, loG, OtherPkts, Uplinks, VHF, XmtON/off, cW");
+      console::menu_prompt(station, "CONTROLS:   DR, Filter, HF, loG, OtherPkts, Uplinks, VHF, XmtON/off, cW");
   if (answer == "D") {
     s.dead_reckoning = !s.dead_reckoning;
     map::plot_all_stations(station);
@@ -202,19 +202,19 @@ void controls_menu(core::Station& station) {
   if (answer == "O") s.other_packets = !s.other_packets;
   if (answer == "U") {
     s.uplinks = !s.uplinks;
-    show_status_line(station);
+    console::show_status_line(station);
   }
   if (answer == "X") s.transmit = !s.transmit;
   if (answer == "W") s.cw = !s.cw;
   if (answer == "H") tnc::select_hf_band(station);
   if (answer == "V") tnc::select_vhf_band(station);
-  show_status_line(station);
+  console::show_status_line(station);
   end_menu(station);
 }
 
 void wx_commands_menu(core::Station& station) {
   const std::string answer =
-      menu_prompt(station, "WX commands:  EnterWX, GetNWSsites, LoadWXfile, Query, ShowNWSsites");
+      console::menu_prompt(station, "WX commands:  EnterWX, GetNWSsites, LoadWXfile, Query, ShowNWSsites");
   if (answer == "G") sensors::nws_load_sites(station);
   if (answer == "L") sensors::nws_load_data(station);
   if (answer == "Q") {
@@ -223,7 +223,7 @@ void wx_commands_menu(core::Station& station) {
     tnc::tnc_send_line(station, "?WX?");
   }
   if (answer == "S") {
-    prompt_row(station);
+    console::prompt_row(station);
     station.display().print("Not yet implemented..");
   }
   if (answer == "E") {
@@ -238,7 +238,7 @@ void wx_commands_menu(core::Station& station) {
 std::string setup_menu(core::Station& station) {
   core::Settings& s = station.settings;
   std::string answer =
-      menu_prompt(station, "SETUP:  Beeps, GPSoptns, InitTNC, POSrate, SAVEconfig, scrnsaVr, setWIDE");
+      console::menu_prompt(station, "SETUP:  Beeps, GPSoptns, InitTNC, POSrate, SAVEconfig, scrnsaVr, setWIDE");
   if (answer == "B") s.quiet = !s.quiet;
   if (answer == "I") tnc::tnc_initialise(station);
   if (answer == "P") ask_posrate(station);
@@ -246,14 +246,14 @@ std::string setup_menu(core::Station& station) {
   if (answer == "W") tnc::set_wide_alias(station);
   if (answer == "G") answer = gps_options_menu(station);
   blank_row_25(station);
-  show_settings_line(station);
+  console::show_settings_line(station);
   end_menu(station);
   return answer;
 }
 
 std::string gps_options_menu(core::Station& station) {
   core::Settings& s = station.settings;
-  std::string answer = menu_prompt(station, "GPS OPTIONS:  DGPS, HSP, InfoGGA, SPM, Timesync");
+  std::string answer = console::menu_prompt(station, "GPS OPTIONS:  DGPS, HSP, InfoGGA, SPM, Timesync");
   if (answer == "D") s.dgps = !s.dgps;
   if (answer == "I") s.info_gga = !s.info_gga;
   if (answer == "T") s.gps_time_wait = true;

@@ -1,6 +1,7 @@
 // The configuration file: what a save writes byte for byte, what a read takes back, what a missing,
 // short or damaged file leaves, the extension dialogue, and saves that fail part-way.
 #include "core/configuration.hpp"
+#include "ui/save_configuration.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/record_layout.hpp"
 #include "map/position_text.hpp"
 #include "support/station_fixture.hpp"
@@ -83,7 +84,7 @@ std::vector<std::string> configured_items(const core::Station& s) {
 
 std::string own_record(std::string_view callsign, std::string_view latitude, std::string_view longitude,
                        std::string_view comment) {
-  std::string record = core::blank_record(layout::kWidth);
+  std::string record = text::blank_record(layout::kWidth);
   core::set_field(record, layout::kCallsign, callsign);
   core::set_field(record, layout::kReceiveTime, "231000");
   core::set_field(record, layout::kReportKind, "!");
@@ -116,7 +117,7 @@ class ConfigurationTest : public testing::StationTest {
   void save_answering(const std::string& answer) {
     fake.keyboard.push_text(answer);
     fake.keyboard.push_key("\r");
-    core::save_configuration(station);
+    ui::save_configuration(station);
   }
 
   std::vector<std::string> directory_entries() const {
@@ -294,7 +295,7 @@ TEST_F(ConfigurationTest, OwnRecordTakesTheTimeOfTheRead) {
   const std::string& record = station.lists.p_list[0];
   EXPECT_EQ(record.size(), 80u);
   EXPECT_EQ(core::field(record, layout::kReceiveTime), "231325");
-  EXPECT_EQ(core::trim_right(record), "W3ABC-9   231325 !******/3856.50N/07702.25W>mobile");
+  EXPECT_EQ(text::trim_right(record), "W3ABC-9   231325 !******/3856.50N/07702.25W>mobile");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -322,7 +323,7 @@ TEST_F(ConfigurationTest, FileOfFiveLinesSetsThoseItemsAndEndsWithError62) {
   expected.tnc_port = "COM2:";
   expected.aea = true;
   expected.tnc_port_in_use = true;
-  std::string expected_record = core::fit(all[0], 80);
+  std::string expected_record = text::fit(all[0], 80);
   core::set_field(expected_record, layout::kReceiveTime, station.time.ddhhmm);
 
   core::read_configuration(station);
@@ -427,8 +428,8 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const core::Station& s) { EXPECT_EQ(s.settings.df, -1); }},
         DamagedCase{"over_long_first_line_is_cut_to_the_record", std::string(300, 'X') + "\r\nCOM2:\r\n", 62,
                     [](const core::Station& s) {
-                      EXPECT_EQ(core::field(s.lists.p_list[0], 1, 10), std::string(10, 'X'));
-                      EXPECT_EQ(core::field(s.lists.p_list[0], 17, 64), std::string(64, 'X'));
+                      EXPECT_EQ(text::field(s.lists.p_list[0], 1, 10), std::string(10, 'X'));
+                      EXPECT_EQ(text::field(s.lists.p_list[0], 17, 64), std::string(64, 'X'));
                       EXPECT_EQ(s.run.own_callsign, std::string(9, 'X'));
                       EXPECT_EQ(s.settings.tnc_port, "COM2:");
                     }},
@@ -447,7 +448,7 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         DamagedCase{"empty_file", "", 62,
                     [](const core::Station& s) {
-                      EXPECT_EQ(s.lists.p_list[0], core::blank_record(80));
+                      EXPECT_EQ(s.lists.p_list[0], text::blank_record(80));
                       EXPECT_EQ(s.run.own_callsign, "");
                     }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -470,9 +471,9 @@ TEST_F(ConfigurationTest, DialogueExplainsTheSwitchAndAsksOnTheQuestionRow) {
   save_answering("");
 
   ASSERT_EQ(shown.size(), 3u);
-  EXPECT_EQ(shown[0], core::fit(" Enter an alternate CFIGfile extension (ie, GPS,WX,HF,MOB, etc) (LOX)", 80));
-  EXPECT_EQ(shown[1], core::fit(" You may specify a 3 char extension to your CFIG filename so that when you", 80));
-  EXPECT_EQ(shown[2], core::fit(" invoke LOXE from DOS, you can use a /XXX switch to choose your CFIG file.", 80));
+  EXPECT_EQ(shown[0], text::fit(" Enter an alternate CFIGfile extension (ie, GPS,WX,HF,MOB, etc) (LOX)", 80));
+  EXPECT_EQ(shown[1], text::fit(" You may specify a 3 char extension to your CFIG filename so that when you", 80));
+  EXPECT_EQ(shown[2], text::fit(" invoke LOXE from DOS, you can use a /XXX switch to choose your CFIG file.", 80));
   EXPECT_EQ(frame_left, 14);
   EXPECT_EQ(frame_right, 14);
   EXPECT_EQ(frame_bottom, 14);
@@ -495,7 +496,7 @@ TEST_P(ExtensionAnswer, NamesTheFileTheSaveWrites) {
   save_answering(c.answer);
 
   EXPECT_EQ(station.run.configuration_file, c.file_name);
-  EXPECT_EQ(row(23), core::fit(std::string(" Saving Config to ") + c.file_name + "...", 80));
+  EXPECT_EQ(row(23), text::fit(std::string(" Saving Config to ") + c.file_name + "...", 80));
   EXPECT_EQ(directory_entries(), std::vector<std::string>{c.on_disk});
   EXPECT_EQ(fake.dir.read(c.on_disk).substr(0, 5), "N0LXE");
 }
@@ -525,7 +526,7 @@ TEST_P(UnsafeExtension, IsRefusedAndNothingIsWritten) {
   save_answering(GetParam().answer);
 
   EXPECT_EQ(station.run.configuration_file, "\\CFIG501.LOX");
-  EXPECT_EQ(row(23), core::fit(" Not a file name extension: nothing saved, still using \\CFIG501.LOX", 80));
+  EXPECT_EQ(row(23), text::fit(" Not a file name extension: nothing saved, still using \\CFIG501.LOX", 80));
   EXPECT_EQ(directory_entries(), std::vector<std::string>{"CFIG501.LOX"});
   EXPECT_EQ(fake.dir.read("CFIG501.LOX"), old_file);
   EXPECT_EQ(station.view.home_view.range, 3);

@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/record_layout.hpp"
+#include "console/list_row.hpp"
 #include "core/station.hpp"
+#include "files/track_history.hpp"
+#include "reception/position_store.hpp"
 #include "support/station_fixture.hpp"
 
 namespace loxe::core {
@@ -23,12 +26,12 @@ namespace bcn = beacon_record;
 
 auto at(int index) { return static_cast<std::size_t>(index); }
 
-std::string callsign_of(int n) { return fit("ST" + std::to_string(n), 9); }
+std::string callsign_of(int n) { return text::fit("ST" + std::to_string(n), 9); }
 
 // A position record as the decoders leave it.
 std::string position(const std::string& callsign, const std::string& latitude, const std::string& longitude,
                      const std::string& symbol = ">", const std::string& received = "231000") {
-  std::string record = blank_record(pos::kWidth);
+  std::string record = text::blank_record(pos::kWidth);
   set_field(record, pos::kCallsign, callsign);
   set_field(record, pos::kReceiveTime, received);
   set_field(record, pos::kReportKind, "!");
@@ -49,7 +52,7 @@ class StationListsTest : public testing::StationTest {
   void SetUp() override {
     station.time.ddhhmm = "231000";
     lists.p_list[0] = position("OWN", "3900.00N", "07700.00W");
-    lists.latest[0] = fit("OWN       231000 own on line", bcn::kWidth);
+    lists.latest[0] = text::fit("OWN       231000 own on line", bcn::kWidth);
   }
 
   // Stations ST1..STn added to the P-list, each with its own send time and interval.
@@ -65,7 +68,7 @@ class StationListsTest : public testing::StationTest {
   void fill_latest(int n) {
     for (int i = 1; i <= n; ++i) {
       add_to_latest(station, callsign_of(i));
-      lists.paths[at(i)] = fit("ST" + std::to_string(i) + ">BEACON,RELAY*", path_record::kWidth);
+      lists.paths[at(i)] = text::fit("ST" + std::to_string(i) + ">BEACON,RELAY*", path_record::kWidth);
       for (int s = 0; s <= lists.heard_slot; ++s) lists.heard[at(s)][at(i)] = static_cast<std::int16_t>(i);
     }
   }
@@ -114,7 +117,7 @@ TEST_F(StationListsTest, AddWritesTheDefaultRecords) {
   add_to_p_list(station, "N3XYZ-12 ");
   EXPECT_EQ(lists.p_count, 1);
   EXPECT_EQ(lists.p_index, 1);
-  EXPECT_EQ(lists.p_list[1], fit("N3XYZ-12  231000 @******/0000.00N/00000.00W/000/000", 80));
+  EXPECT_EQ(lists.p_list[1], text::fit("N3XYZ-12  231000 @******/0000.00N/00000.00W/000/000", 80));
   EXPECT_EQ(lists.object_send_time[1], 0);
   EXPECT_EQ(lists.object_send_interval[1], 8);
   EXPECT_FALSE(lists.mark_flags[1]);
@@ -123,7 +126,7 @@ TEST_F(StationListsTest, AddWritesTheDefaultRecords) {
   add_to_latest(station, "N3XYZ-12 ");
   EXPECT_EQ(lists.latest_count, 1);
   EXPECT_EQ(lists.latest_index, 1);
-  EXPECT_EQ(lists.latest[1], fit("N3XYZ-12  231000 NEW", 120));
+  EXPECT_EQ(lists.latest[1], text::fit("N3XYZ-12  231000 NEW", 120));
 }
 
 TEST_F(StationListsTest, AddingThe80thStationDropsEntryOneWithItsTables) {
@@ -178,7 +181,7 @@ TEST_F(StationListsTest, LatestOverflowCarriesPathsAndHeardCounts) {
   EXPECT_EQ(lists.latest[0], own);
   EXPECT_EQ(latest_callsign(1), callsign_of(2));
   EXPECT_EQ(latest_callsign(59), "NEW60    ");
-  EXPECT_EQ(trim_right(lists.paths[1]), "ST2>BEACON,RELAY*");
+  EXPECT_EQ(text::trim_right(lists.paths[1]), "ST2>BEACON,RELAY*");
   EXPECT_EQ(lists.heard[1][1], 2);
   EXPECT_EQ(lists.heard[2][58], 59);
   EXPECT_EQ(lists.heard[0][1], 1) << "slot 0 is not part of the shift";
@@ -209,7 +212,7 @@ TEST_F(StationListsTest, DeletingEntryFiveOfTenMovesTheRestDown) {
   EXPECT_TRUE(lists.mark_flags[5]);
   EXPECT_TRUE(lists.mark_flags[9]);
   EXPECT_FALSE(lists.mark_flags[6]);
-  EXPECT_EQ(trim_right(lists.p_list[10]), "") << "the vacated entry holds nothing";
+  EXPECT_EQ(text::trim_right(lists.p_list[10]), "") << "the vacated entry holds nothing";
   EXPECT_FALSE(lists.mark_flags[10]);
   EXPECT_EQ(lists.tracked_station, 6);
   EXPECT_EQ(lists.alarm_station, -1);
@@ -229,7 +232,7 @@ TEST_F(StationListsTest, DeleteLatestEntryCarriesPathsAndCounts) {
   EXPECT_EQ(lists.latest_count, 9);
   EXPECT_EQ(latest_callsign(5), callsign_of(6));
   EXPECT_EQ(latest_callsign(9), callsign_of(10));
-  EXPECT_EQ(trim_right(lists.paths[5]), "ST6>BEACON,RELAY*");
+  EXPECT_EQ(text::trim_right(lists.paths[5]), "ST6>BEACON,RELAY*");
   EXPECT_EQ(lists.heard[3][5], 6);
   EXPECT_EQ(lists.heard[1][9], 10);
   EXPECT_EQ(lists.heard[3][10], 0) << "the vacated entry keeps no counts for the next station";
@@ -272,9 +275,9 @@ TEST_F(StationListsTest, ClearAllListsKeepsTheOwnStation) {
   EXPECT_EQ(station.ui.last_command_key, "L");
   EXPECT_EQ(lists.p_list[0], own_position);
   EXPECT_EQ(lists.latest[0], own_beacon);
-  EXPECT_EQ(lists.p_list[2], blank_record(80));
+  EXPECT_EQ(lists.p_list[2], text::blank_record(80));
   EXPECT_FALSE(lists.mark_flags[2]);
-  EXPECT_EQ(lists.latest[5], blank_record(120));
+  EXPECT_EQ(lists.latest[5], text::blank_record(120));
   EXPECT_EQ(lists.heard[4][5], 0);
   EXPECT_EQ(lists.heard[1][1], 0);
 
@@ -282,7 +285,7 @@ TEST_F(StationListsTest, ClearAllListsKeepsTheOwnStation) {
   add_to_latest(station, "FRESH    ");
   EXPECT_EQ(lists.latest_index, 1);
   EXPECT_EQ(lists.heard[0][1], 0);
-  EXPECT_EQ(lists.paths[1], blank_record(50));
+  EXPECT_EQ(lists.paths[1], text::blank_record(50));
 }
 
 TEST_F(StationListsTest, ReorderAcrossAMonthEndPutsTheNewMonthFirst) {
@@ -292,7 +295,7 @@ TEST_F(StationListsTest, ReorderAcrossAMonthEndPutsTheNewMonthFirst) {
     const int i = static_cast<int>(k) + 1;
     station.time.ddhhmm = received[k];
     add_to_latest(station, callsign_of(i));
-    lists.paths[at(i)] = fit("PATH" + std::to_string(i), 50);
+    lists.paths[at(i)] = text::fit("PATH" + std::to_string(i), 50);
     lists.heard[0][at(i)] = static_cast<std::int16_t>(10 * i);
     lists.heard[1][at(i)] = static_cast<std::int16_t>(i);
     add_to_p_list(station, callsign_of(i));
@@ -310,7 +313,7 @@ TEST_F(StationListsTest, ReorderAcrossAMonthEndPutsTheNewMonthFirst) {
     const int i = static_cast<int>(k) + 1;
     const int was = order[k];
     EXPECT_EQ(latest_callsign(i), callsign_of(was)) << "LATEST " << i;
-    EXPECT_EQ(trim_right(lists.paths[at(i)]), "PATH" + std::to_string(was)) << i;
+    EXPECT_EQ(text::trim_right(lists.paths[at(i)]), "PATH" + std::to_string(was)) << i;
     EXPECT_EQ(lists.heard[0][at(i)], 10 * was) << i;
     EXPECT_EQ(lists.heard[1][at(i)], was) << i;
     EXPECT_EQ(p_callsign(i), callsign_of(was)) << "P-list " << i;
@@ -320,8 +323,8 @@ TEST_F(StationListsTest, ReorderAcrossAMonthEndPutsTheNewMonthFirst) {
   EXPECT_FALSE(lists.mark_flags[1]);
   EXPECT_EQ(lists.tracked_station, 4);
   EXPECT_EQ(lists.alarm_station, 1);
-  EXPECT_EQ(trim_right(row(1)), "Ordering LATEST list with latest last.");
-  EXPECT_EQ(trim_right(row(2)), "Now ordering POSITS list with latest last.");
+  EXPECT_EQ(text::trim_right(row(1)), "Ordering LATEST list with latest last.");
+  EXPECT_EQ(text::trim_right(row(2)), "Now ordering POSITS list with latest last.");
 }
 
 struct FilterCase {
@@ -390,17 +393,17 @@ TEST_F(StationListsTest, StoreWritesEveryRecordButTracksOnlyMoves) {
   const std::string small_step = position("MOVER", "3859.53N", "07700.00W", ">", "231002");
   const std::string big_step = position("MOVER", "3858.00N", "07700.00W", ">", "231003");
 
-  EXPECT_TRUE(store_position(station, first)) << "from the add record's 0000.00N";
-  EXPECT_FALSE(store_position(station, small_step));
+  EXPECT_TRUE(reception::store_position(station, first)) << "from the add record's 0000.00N";
+  EXPECT_FALSE(reception::store_position(station, small_step));
   EXPECT_EQ(lists.p_list[1], small_step) << "a record that did not move is still stored";
-  EXPECT_TRUE(store_position(station, big_step));
+  EXPECT_TRUE(reception::store_position(station, big_step));
   EXPECT_EQ(lists.p_list[1], big_step);
   ASSERT_EQ(lists.track_count, 2);
   EXPECT_EQ(lists.track[1], first);
   EXPECT_EQ(lists.track[2], big_step);
 
   lists.position_moved = true;  // a manual entry stores as moved whatever the distance
-  store_position_unfiltered(station, small_step);
+  reception::store_position_unfiltered(station, small_step);
   EXPECT_EQ(lists.track_count, 3);
   EXPECT_EQ(lists.track[3], small_step);
 }
@@ -411,11 +414,11 @@ TEST_F(StationListsTest, TrackAppendAt198RestartsFromThePList) {
   lists.track_count = 197;
   const std::string record = position("MOVER", "3801.00N", "07700.00W");
 
-  append_to_track_memory(station, record);
+  files::append_to_track_memory(station, record);
   EXPECT_EQ(lists.track_count, 198) << "197 is not yet the write-out count";
   EXPECT_EQ(track_memory_percent_full(lists), 99);
 
-  append_to_track_memory(station, record);
+  files::append_to_track_memory(station, record);
   EXPECT_EQ(lists.track_count, 4);
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(lists.track[at(i)], lists.p_list[at(i)]) << i;
   EXPECT_EQ(lists.track[4], record);
@@ -462,7 +465,7 @@ TEST_F(StationListsTest, The24thHourSlotShiftsTheHeardTable) {
 struct RowCase {
   const char* name;
   const char* screen;
-  RowKind kind;
+  console::RowKind kind;
   int index;
   int first_shown;
   bool message_lines;
@@ -474,21 +477,21 @@ struct RowCase {
 
 TEST_F(StationListsTest, ListRowUpdatePicksTheRow) {
   const std::vector<RowCase> cases = {
-      {"LATEST screen, beacon", "LSL", RowKind::beacon, 3, 1, false, false, 8, false},
-      {"POSITS screen, position", "POSITS", RowKind::position, 12, 10, false, false, 8, false},
-      {"first row of the screen", "POSITS", RowKind::position, 5, 10, false, false, 1, false},
-      {"above the screen goes to row 24", "POSITS", RowKind::position, 4, 10, false, false, 24, false},
-      {"below the page goes to row 24", "LSL", RowKind::beacon, 30, 1, false, false, 24, false},
-      {"row 23 is still on the page", "LSL", RowKind::beacon, 18, 1, false, false, 23, false},
-      {"last row clear of the message lines", "LSL", RowKind::beacon, 15, 1, true, false, 20, false},
-      {"under the message lines: nothing", "LSL", RowKind::beacon, 16, 1, true, false, 0, false},
-      {"message lines not shown", "LSL", RowKind::beacon, 16, 1, false, false, 21, false},
-      {"a repeated beacon still updates its row", "LSL", RowKind::beacon, 3, 1, false, true, 8, false},
-      {"map screen: row 24 with the kind", "MAP", RowKind::position, 3, 1, false, false, 24, true},
-      {"a beacon on the POSITS screen", "POSITS", RowKind::beacon, 3, 1, false, false, 24, true},
-      {"a repeated beacon off its screen: nothing", "MAP", RowKind::beacon, 3, 1, false, true, 0, false},
+      {"LATEST screen, beacon", "LSL", console::RowKind::beacon, 3, 1, false, false, 8, false},
+      {"POSITS screen, position", "POSITS", console::RowKind::position, 12, 10, false, false, 8, false},
+      {"first row of the screen", "POSITS", console::RowKind::position, 5, 10, false, false, 1, false},
+      {"above the screen goes to row 24", "POSITS", console::RowKind::position, 4, 10, false, false, 24, false},
+      {"below the page goes to row 24", "LSL", console::RowKind::beacon, 30, 1, false, false, 24, false},
+      {"row 23 is still on the page", "LSL", console::RowKind::beacon, 18, 1, false, false, 23, false},
+      {"last row clear of the message lines", "LSL", console::RowKind::beacon, 15, 1, true, false, 20, false},
+      {"under the message lines: nothing", "LSL", console::RowKind::beacon, 16, 1, true, false, 0, false},
+      {"message lines not shown", "LSL", console::RowKind::beacon, 16, 1, false, false, 21, false},
+      {"a repeated beacon still updates its row", "LSL", console::RowKind::beacon, 3, 1, false, true, 8, false},
+      {"map screen: row 24 with the kind", "MAP", console::RowKind::position, 3, 1, false, false, 24, true},
+      {"a beacon on the POSITS screen", "POSITS", console::RowKind::beacon, 3, 1, false, false, 24, true},
+      {"a repeated beacon off its screen: nothing", "MAP", console::RowKind::beacon, 3, 1, false, true, 0, false},
   };
-  std::string record = blank_record(120);
+  std::string record = text::blank_record(120);
   for (int k = 0; k < 120; ++k) record[at(k)] = static_cast<char>('A' + k % 26);
 
   for (const auto& c : cases) {
@@ -502,16 +505,16 @@ TEST_F(StationListsTest, ListRowUpdatePicksTheRow) {
     lists.latest_index = c.index;
     lists.p_index = c.index;
 
-    list_row_update(station, record, c.kind, c.first_shown);
+    console::list_row_update(station, record, c.kind, c.first_shown);
 
     for (int n = 1; n <= 25; ++n) {
       const std::string text = row(n);
       if (n != c.row) {
-        EXPECT_EQ(trim_right(text), "") << "row " << n;
+        EXPECT_EQ(text::trim_right(text), "") << "row " << n;
       } else if (c.labelled) {
-        EXPECT_EQ(text, fit((c.kind == RowKind::beacon ? "Bcn:" : "Pos:") + left(record, 75), 80));
+        EXPECT_EQ(text, text::fit((c.kind == console::RowKind::beacon ? "Bcn:" : "Pos:") + text::left(record, 75), 80));
       } else {
-        EXPECT_EQ(text, left(record, 80));
+        EXPECT_EQ(text, text::left(record, 80));
       }
     }
     // Text is drawn in colour 15, so colour 10 on the frame's edges can only come from the frame.

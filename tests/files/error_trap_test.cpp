@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "support/station_fixture.hpp"
 
 namespace loxe {
@@ -44,7 +44,7 @@ TEST_P(ErrorTrapCases, ShowsSoundsAndActsAsItsTableSays) {
   const std::string notice = c.notice;
   const std::string shown = row(1).substr(59) + row(2);
   if (notice.empty()) {
-    EXPECT_EQ(core::trim_right(shown), "");
+    EXPECT_EQ(text::trim_right(shown), "");
   } else {
     EXPECT_EQ(shown.substr(0, notice.size()), notice);
   }
@@ -91,7 +91,7 @@ TEST_F(ErrorTrapTest, UnexpectedNumberStopsWithTheDiagnostic) {
     ASSERT_GE(stop.diagnostic.size(), 7u);
     EXPECT_EQ(stop.diagnostic[0], "");
     EXPECT_EQ(stop.diagnostic[1], "LOXE error number =  11 .  Here are Variables:");
-    EXPECT_EQ(stop.diagnostic[2], "LM,PM:        " + core::print_zone(4) + core::print_zone(7));
+    EXPECT_EQ(stop.diagnostic[2], "LM,PM:        " + text::print_zone(4) + text::print_zone(7));
     EXPECT_THAT(stop.diagnostic[5], HasSubstr("N3ABC>BEACON:hello"));
     EXPECT_EQ(stop.diagnostic.back(), "OOOPS!  Sorry, Found a bug!.  Hit RETURN to return to DOS");
   }

@@ -31,7 +31,7 @@ void check_lists(const loxe::core::StationLists& l) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   static loxe::testing::FakePlatform fake;
-  loxe::core::Station station(fake.platform);
+  loxe::core::Station station(fake.platform); loxe::files::install_error_trap(station);
   const std::uint8_t flags = data[0];
   station.settings.aea = (flags & 1) != 0;
   station.settings.other_packets = (flags & 2) != 0;

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/record_layout.hpp"
 #include "map/projection.hpp"
 #include "map/symbols.hpp"
@@ -182,25 +182,25 @@ TEST_F(GridSquaresTest, OwnReportFormFollowsGridSquareMode) {
   namespace pr = core::position_record;
   view(39.5, 76.5, 64);
   std::string& own = station.lists.p_list[0];
-  own = core::fit("N0CALL    231000 @231000/3930.00N/07630.00W-000/000/QTH", pr::kWidth);
-  station.lists.latest[0] = core::fit("N0CALL    231000 @231000/LOXE 5.03 on line.", 120);
+  own = text::fit("N0CALL    231000 @231000/3930.00N/07630.00W-000/000/QTH", pr::kWidth);
+  station.lists.latest[0] = text::fit("N0CALL    231000 @231000/LOXE 5.03 on line.", 120);
   station.time.time_stamp = "@231005";
 
   station.ui.grid_square_mode = true;
   map::set_own_report_form(station);
-  EXPECT_EQ(core::field(own, 18, 8), "[FM19sm]");
-  EXPECT_EQ(core::field(station.lists.latest[0], 18, 8), "[FM19sm]");
-  EXPECT_EQ(core::trim_right(core::mid(own, 45)), "LOXE 5.03 on line.") << "the beacon text is the comment";
-  EXPECT_EQ(core::field(own, 26, 18), "3930.00N/07630.00W") << "the position itself stays";
+  EXPECT_EQ(text::field(own, 18, 8), "[FM19sm]");
+  EXPECT_EQ(text::field(station.lists.latest[0], 18, 8), "[FM19sm]");
+  EXPECT_EQ(text::trim_right(text::mid(own, 45)), "LOXE 5.03 on line.") << "the beacon text is the comment";
+  EXPECT_EQ(text::field(own, 26, 18), "3930.00N/07630.00W") << "the position itself stays";
 
   station.link.new_format = true;
   map::set_own_report_form(station);
-  EXPECT_EQ(core::field(own, 18, 8), "@FM19sm]");
+  EXPECT_EQ(text::field(own, 18, 8), "@FM19sm]");
 
   station.ui.grid_square_mode = false;
   map::set_own_report_form(station);
-  EXPECT_EQ(core::field(own, 18, 8), "@231005/");
-  EXPECT_EQ(core::field(station.lists.latest[0], 18, 8), "@231005/");
+  EXPECT_EQ(text::field(own, 18, 8), "@231005/");
+  EXPECT_EQ(text::field(station.lists.latest[0], 18, 8), "@231005/");
   EXPECT_EQ(own.size(), static_cast<std::size_t>(pr::kWidth));
   EXPECT_EQ(station.lists.latest[0].size(), 120u);
 }
@@ -297,7 +297,7 @@ TEST_F(CapGridTest, BundledTableHas37ChartsInsideTheirRecords) {
   text << file.rdbuf();
   fake.dir.write("CAPGRID.dat", text.str());
   map::load_cap_grid(station);
-  EXPECT_EQ(core::left(station.view.cap_grid[0], 3), "ALB");
+  EXPECT_EQ(text::left(station.view.cap_grid[0], 3), "ALB");
   for (int i = 0; i < map::kCapGridRecords; ++i) {
     const std::string& record = station.view.cap_grid[static_cast<std::size_t>(i)];
     const map::CapChart chart = map::cap_chart(record);
@@ -353,7 +353,7 @@ TEST_F(GridSquaresTest, RangeRingsKeepTheirSizeAndTheReadoutShowsBearingAndDista
     map::show_range_bearing(station);
     EXPECT_TRUE(colour_in_box(7, 514, 175, 518, 175)) << range;
     EXPECT_TRUE(colour_in_box(7, 416, 175, 420, 175)) << range;
-    const std::string readout = " B/R 000" + core::print_number(range) + "mi";
+    const std::string readout = " B/R 000" + text::print_number(range) + "mi";
     EXPECT_EQ(text_at(4, 1, static_cast<int>(readout.size())), readout);
     EXPECT_EQ(at(126, 50), 9);
   }

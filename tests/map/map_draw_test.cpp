@@ -2,6 +2,7 @@
 // under the feature flags, the range below which a map is not drawn, labels and their limits, the
 // scale bar and status texts, map-centre marks and borders, and the Features menu.
 #include "map/map_draw.hpp"
+#include "files/error_trap.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "map/map_files.hpp"
 #include "map/map_list.hpp"
 #include "map/projection.hpp"
-#include "ui/screen.hpp"
+#include "console/screen.hpp"
 
 namespace loxe {
 namespace {
@@ -122,7 +123,7 @@ TEST(FeatureVisible, CodesAndFlags) {
       {15, false, false, false, false, true, 15},
   };
   testing::FakePlatform fake;
-  core::Station station(fake.platform);
+  core::Station station(fake.platform); files::install_error_trap(station);
   for (const Case& c : cases) {
     station.view.features.roads = c.roads;
     station.view.features.water = c.water;
@@ -214,7 +215,7 @@ TEST_F(MapDrawTest, LabelPlacementAndLimits) {
     fake.display.clear();
     map::draw_label(station, c.x, c.y, c.text, c.rows_up);
     if (c.row == 0) {
-      for (int r = 1; r <= 25; ++r) EXPECT_EQ(core::trim_right(row(r)), "") << c.name << " row " << r;
+      for (int r = 1; r <= 25; ++r) EXPECT_EQ(text::trim_right(row(r)), "") << c.name << " row " << r;
     } else {
       EXPECT_EQ(row(c.row).substr(static_cast<std::size_t>(c.column - 1), c.shown.size()), c.shown) << c.name;
     }
@@ -308,7 +309,7 @@ TEST_F(MapBordersTest, CentresAreMarkedNearTheCurrentScale) {
   EXPECT_EQ(at(320, 19), 15);  // r < R: white
   EXPECT_EQ(at(320, 175 + 156), 0);  // 2r not above R
   EXPECT_EQ(at(320, 175 - 78), 0);   // R not above r/2
-  EXPECT_EQ(core::trim_right(row(24)), "");  // no banner outside borders mode
+  EXPECT_EQ(text::trim_right(row(24)), "");  // no banner outside borders mode
 }
 
 TEST_F(MapBordersTest, BordersModeOutlinesLabelsAndExplains) {
@@ -325,8 +326,8 @@ TEST_F(MapBordersTest, BordersModeOutlinesLabelsAndExplains) {
   const int label_row = static_cast<int>(std::lround((175 + h) / 14 - 1));
   const int label_column = static_cast<int>(std::lround((320 + w) / 8 - 5));
   EXPECT_EQ(row(label_row).substr(static_cast<std::size_t>(label_column - 1), 5), "B.MAP");
-  EXPECT_EQ(row(24), core::fit(" Showing BORDERS of all MAPS in  MAPLIST.MAP file with ranges greater than 32", 80));
-  EXPECT_EQ(row(25), core::fit(" Use SPACE BAR to cancel.  Use F3 to see smaller maps and F4 to see larger maps.", 80));
+  EXPECT_EQ(row(24), text::fit(" Showing BORDERS of all MAPS in  MAPLIST.MAP file with ranges greater than 32", 80));
+  EXPECT_EQ(row(25), text::fit(" Use SPACE BAR to cancel.  Use F3 to see smaller maps and F4 to see larger maps.", 80));
   EXPECT_EQ(at(0, 23 * 14), 14);
   EXPECT_EQ(at(639, 25 * 14 - 1), 14);
 }
@@ -428,7 +429,7 @@ TEST_F(FeaturesMenuTest, MenuTextAndTheRowsItClears) {
   fake.keyboard.set_shot_writer([&](const std::string&) { menu_row = row(25); });
   fake.keyboard.push_shot("menu");
   fake.keyboard.push_key("D");
-  ui::print_at(station, 1, 18, "Displaying Just     Symbols");
+  console::print_at(station, 1, 18, "Displaying Just     Symbols");
   map::select_features(station);
   EXPECT_EQ(menu_row.substr(1, 73), "Select: All, Boarders, Calls, Dim, Heading/DF, Labels, Roads, Water, Tint");
   EXPECT_EQ(row(1).substr(17, 32), std::string(32, ' '));

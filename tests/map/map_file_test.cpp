@@ -8,7 +8,7 @@
 
 #include "map/map_files.hpp"
 #include "map/map_list.hpp"
-#include "map/map_view.hpp"
+#include "map/map_state.hpp"
 
 namespace loxe {
 namespace {

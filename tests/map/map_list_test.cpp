@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "files/error_trap.hpp"
 #include "map/map_files.hpp"
 
@@ -77,12 +77,12 @@ TEST_F(MapListTest, ReaderRules) {
   };
   for (const ListCase& c : cases) {
     testing::FakePlatform here;
-    core::Station s(here.platform);
+    core::Station s(here.platform); files::install_error_trap(s);
     here.dir.write("MAPLIST.lox", c.text);
     map::load_map_list(s);
     ASSERT_EQ(s.view.map_count, static_cast<int>(c.kept.size())) << c.name;
     for (std::size_t i = 0; i < c.kept.size(); ++i) {
-      EXPECT_EQ(s.view.map_list[i + 1].name, core::fit(c.kept[i], 12)) << c.name;
+      EXPECT_EQ(s.view.map_list[i + 1].name, text::fit(c.kept[i], 12)) << c.name;
     }
   }
 }
@@ -109,7 +109,7 @@ struct CountCase {
 TEST_F(MapListTest, TooManyMapsWarnsFrom138AndKeeps140) {
   for (const CountCase& c : std::vector<CountCase>{{137, 137, false}, {138, 138, true}, {150, 140, true}}) {
     testing::FakePlatform here;
-    core::Station s(here.platform);
+    core::Station s(here.platform); files::install_error_trap(s);
     here.dir.write("MAPLIST.lox", map_list_text(39.5, 76.5, 100, numbered_entries(c.entries)));
     const double start = here.clock.elapsed_seconds();
     map::load_map_list(s);
@@ -129,7 +129,7 @@ TEST_F(MapListTest, WithoutTheMapListTheProgramStops) {
   } catch (const files::FatalStop& stop) {
     EXPECT_EQ(stop.diagnostic, std::vector<std::string>{"Can't run without MAPLIST.lox file!"});
   }
-  EXPECT_EQ(core::trim_right(row(1)), "Can't run without MAPLIST.lox file!");
+  EXPECT_EQ(text::trim_right(row(1)), "Can't run without MAPLIST.lox file!");
 }
 
 struct ChoiceCase {
@@ -222,7 +222,7 @@ class MapSlotTest : public testing::MapTest {
   }
   std::vector<std::string> held() const {
     std::vector<std::string> names;
-    for (const map::MapSlot& s : station.view.slots) names.push_back(core::trim_right(s.held_map));
+    for (const map::MapSlot& s : station.view.slots) names.push_back(text::trim_right(s.held_map));
     return names;
   }
 };
@@ -287,7 +287,7 @@ TEST_F(MapSlotTest, ANameWithADriveIsOpenedAsItStands) {
 TEST_F(MapSlotTest, TheLoadingBannerFramesRow25) {
   station.view.current_map = 2;
   map::load_map_file(station);
-  EXPECT_EQ(row(25), core::fit("   ******   LOADING  NEW  MAP  (B.MAP)  INTO  ON-LINE  MEMORY   ******", 80));
+  EXPECT_EQ(row(25), text::fit("   ******   LOADING  NEW  MAP  (B.MAP)  INTO  ON-LINE  MEMORY   ******", 80));
   EXPECT_EQ(fake.display.pixel(0, 24 * 14), 11);
   EXPECT_EQ(fake.display.pixel(639, 25 * 14 - 1), 11);
 }

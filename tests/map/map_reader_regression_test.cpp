@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "files/error_trap.hpp"
 #include "map/map_draw.hpp"
 #include "map/map_files.hpp"
@@ -61,7 +61,7 @@ TEST_P(MapReaderRegression, EndsInADrawnMapScreen) {
     map::update_projection(station);
     station.view.borders_mode = true;
     map::draw_map_borders(station);
-    station.view.map_list[static_cast<std::size_t>(station.view.current_map)].name = core::fit("F.MAP", 12);
+    station.view.map_list[static_cast<std::size_t>(station.view.current_map)].name = text::fit("F.MAP", 12);
     map::show_map(station);
     EXPECT_GE(station.view.range, 0.125);
     EXPECT_LE(station.view.range, 8192);

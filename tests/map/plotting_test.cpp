@@ -35,7 +35,7 @@ struct RecordSpec {
 };
 
 std::string make_record(const RecordSpec& s) {
-  std::string r = core::blank_record(layout::kWidth);
+  std::string r = text::blank_record(layout::kWidth);
   core::set_field(r, layout::kCallsign, s.callsign);
   core::set_field(r, layout::kReceiveTime, s.received);
   core::set_field(r, layout::kReportKind, std::string(1, s.kind));
@@ -107,7 +107,7 @@ TEST_P(DecodeCases, CourseSpeedAndCommentStart) {
   EXPECT_EQ(plotted().course_text, c.course_text);
   EXPECT_EQ(plotted().speed_text, c.speed_text);
   EXPECT_EQ(plotted().comment_column, c.comment_column);
-  EXPECT_EQ(plotted().comment, core::mid(station.lists.p_list[1], c.comment_column));
+  EXPECT_EQ(plotted().comment, text::mid(station.lists.p_list[1], c.comment_column));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -362,8 +362,8 @@ TEST_P(BearingCases, YellowLineWithThePatternOfTheQuality) {
     EXPECT_EQ(fake.display.pixel(320 + k, 175), on ? 14 : 0) << "pixel " << k << " of the line";
   }
   EXPECT_EQ(plotted().df_pattern, c.pattern);
-  EXPECT_DOUBLE_EQ(plotted().course, core::val(c.bearing));
-  EXPECT_DOUBLE_EQ(plotted().speed, core::val(c.qualities.back()));
+  EXPECT_DOUBLE_EQ(plotted().course, text::val(c.bearing));
+  EXPECT_DOUBLE_EQ(plotted().speed, text::val(c.qualities.back()));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,20 +10,20 @@
 #include <utility>
 #include <vector>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/record_layout.hpp"
 #include "core/station_lists.hpp"
 #include "reception/all_list.hpp"
 #include "support/station_fixture.hpp"
-#include "ui/screen.hpp"
+#include "console/screen.hpp"
 
 namespace loxe {
 namespace {
 
 auto at(int index) { return static_cast<std::size_t>(index); }
 
-const std::string kOwnLatest = core::fit("N0CALL    231000 LOXE 5.03 on line", 120);
-const std::string kOwnPosition = core::fit("N0CALL    231000 @******/3930.00N/07630.00W/", 80);
+const std::string kOwnLatest = text::fit("N0CALL    231000 LOXE 5.03 on line", 120);
+const std::string kOwnPosition = text::fit("N0CALL    231000 @******/3930.00N/07630.00W/", 80);
 
 class IntakeTest : public testing::StationTest {
  protected:
@@ -40,11 +40,11 @@ class IntakeTest : public testing::StationTest {
     station.link.tnc = fake.platform.serial->open("COM1:9600,N,8,1,CS0,DS0,CD0", 2048);
   }
   const std::string& label() const { return station.lists.packet_label; }
-  int latest_index_of(const std::string& call) { return core::find_in_latest(station.lists, core::fit(call, 9)); }
-  int p_index_of(const std::string& call) { return core::find_in_p_list(station.lists, core::fit(call, 9)); }
+  int latest_index_of(const std::string& call) { return core::find_in_latest(station.lists, text::fit(call, 9)); }
+  int p_index_of(const std::string& call) { return core::find_in_p_list(station.lists, text::fit(call, 9)); }
   // The text part of a LATEST record, trailing blanks removed.
   std::string latest_text(int index) const {
-    return core::trim_right(core::field(station.lists.latest[at(index)], core::beacon_record::kText));
+    return text::trim_right(core::field(station.lists.latest[at(index)], core::beacon_record::kText));
   }
   int tones_of(double hz) const {
     int n = 0;
@@ -67,7 +67,7 @@ class Rejection : public IntakeTest, public ::testing::WithParamInterface<Reject
 TEST_P(Rejection, LabelsTheBottomRowAndAddsNothing) {
   hear(GetParam().line);
   EXPECT_EQ(label(), GetParam().label);
-  EXPECT_EQ(text_at(25, 1, 4), core::fit(GetParam().label, 4));
+  EXPECT_EQ(text_at(25, 1, 4), text::fit(GetParam().label, 4));
   EXPECT_EQ(station.lists.latest_count, 0);
   EXPECT_EQ(station.lists.p_count, 0);
   EXPECT_EQ(station.lists.all_count, 0);
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(IntakeTest, LongLineShowsOnlyItsLabel) {
   hear("N3ABC>BEACON:" + std::string(116, 'x'));
-  EXPECT_EQ(row(25), core::fit("Long", 80));
+  EXPECT_EQ(row(25), text::fit("Long", 80));
 }
 
 // --- accepted destinations and raw weather ---
@@ -167,8 +167,8 @@ TEST_F(IntakeTest, NewBeaconStationIsAddedCountedPathedAndLogged) {
   ASSERT_EQ(latest_index_of("N3ABC"), 1);
   const auto& l = station.lists;
   EXPECT_EQ(l.latest_count, 1);
-  EXPECT_EQ(l.latest[1], core::fit("N3ABC     231000 Hello from Bel Air", 120));
-  EXPECT_EQ(l.paths[1], core::fit("N3ABC>BEACON,WIDE1*:", 50));
+  EXPECT_EQ(l.latest[1], text::fit("N3ABC     231000 Hello from Bel Air", 120));
+  EXPECT_EQ(l.paths[1], text::fit("N3ABC>BEACON,WIDE1*:", 50));
   EXPECT_EQ(l.heard[at(l.heard_slot)][1], 1);
   EXPECT_EQ(l.all_count, 1);
   EXPECT_EQ(l.all[1], l.latest[1]);
@@ -178,8 +178,8 @@ TEST_F(IntakeTest, NewBeaconStationIsAddedCountedPathedAndLogged) {
   station.time.ddhhmm = "231005";
   hear("N3ABC>BEACON,WIDE2*:Hello from Bel Air");
   EXPECT_EQ(l.latest_count, 1);
-  EXPECT_EQ(l.latest[1], core::fit("N3ABC     231005 Hello from Bel Air", 120));
-  EXPECT_EQ(l.paths[1], core::fit("N3ABC>BEACON,WIDE2*:", 50));
+  EXPECT_EQ(l.latest[1], text::fit("N3ABC     231005 Hello from Bel Air", 120));
+  EXPECT_EQ(l.paths[1], text::fit("N3ABC>BEACON,WIDE2*:", 50));
   EXPECT_EQ(l.heard[at(l.heard_slot)][1], 2);
   EXPECT_EQ(l.all_count, 1);
   EXPECT_EQ(label(), "BCN:");
@@ -206,7 +206,7 @@ TEST_F(IntakeTest, FullLatestDropsTheOldestButNeverTheOwnEntry) {
   EXPECT_EQ(station.lists.latest[0], kOwnLatest);
   EXPECT_EQ(latest_index_of("K174X"), core::kLatestAddLimit);
   EXPECT_EQ(latest_index_of("K100X"), -1);
-  EXPECT_EQ(station.lists.paths[at(core::kLatestAddLimit)], core::fit("K174X>BEACON:", 50));
+  EXPECT_EQ(station.lists.paths[at(core::kLatestAddLimit)], text::fit("K174X>BEACON:", 50));
 }
 
 TEST_F(IntakeTest, MessageIsCountedButNotTakenAsBeaconText) {
@@ -237,7 +237,7 @@ TEST_P(ObjectRewrite, ObjectBecomesItsOwnStationWithTheOwnerTag) {
   EXPECT_EQ(p.callsign_field, "BELAIREOC ");
   EXPECT_EQ(p.separator, GetParam().separator);
   EXPECT_EQ(p.line.substr(0, GetParam().rewritten.size()), GetParam().rewritten);
-  EXPECT_EQ(core::mid(p.line, p.separator + 59, 5), "<XYZ>");
+  EXPECT_EQ(text::mid(p.line, p.separator + 59, 5), "<XYZ>");
   EXPECT_EQ(p.data_type, "*");
   // The sender is the station that was heard; the object is stored under its own name.
   ASSERT_EQ(latest_index_of("W3XYZ"), 1);
@@ -327,7 +327,7 @@ TEST_F(IntakeTest, NewEntryIsShownOnTheBottomRowOnlyWithMorse) {
   EXPECT_EQ(text_at(25, 5, 31), "N3ABC>BEACON:Hello from Bel Air");
   station.settings.cw = true;
   hear("W3DEF>BEACON:Harford Co digi");
-  EXPECT_EQ(row(25), core::fit("New:W3DEF     231000 Harford Co digi", 80));
+  EXPECT_EQ(row(25), text::fit("New:W3DEF     231000 Harford Co digi", 80));
 }
 
 // --- the ALL list ---
@@ -341,10 +341,10 @@ TEST_F(IntakeTest, AllListIsCutToItsNewestTenWhenFull) {
   }
   const auto& all = station.lists.all;
   EXPECT_EQ(station.lists.all_count, 10);
-  EXPECT_EQ(core::trim_right(all[1]), "REC 40");
-  EXPECT_EQ(core::trim_right(all[10]), "REC 49");
+  EXPECT_EQ(text::trim_right(all[1]), "REC 40");
+  EXPECT_EQ(text::trim_right(all[10]), "REC 49");
   EXPECT_EQ(all[10].size(), 120U);
-  EXPECT_EQ(core::trim_right(all[11]), "");
+  EXPECT_EQ(text::trim_right(all[11]), "");
   reception::append_to_all(station, "REC 50");
   EXPECT_EQ(station.lists.all_count, 11);
 }
@@ -354,7 +354,7 @@ TEST_F(IntakeTest, BeaconThatFillsAllEndsAtIndexTen) {
   hear("N3ABC>BEACON:Hello from Bel Air");
   EXPECT_EQ(station.lists.all_count, 10);
   EXPECT_EQ(station.lists.all[10], station.lists.latest[1]);
-  EXPECT_EQ(core::trim_right(station.lists.all[9]), "OLD 48");
+  EXPECT_EQ(text::trim_right(station.lists.all[9]), "OLD 48");
 }
 
 // --- queries ---
@@ -452,7 +452,7 @@ struct BottomCase {
   friend void PrintTo(const BottomCase& c, std::ostream* os) { *os << c.name; }
 };
 
-const std::string kPreviousRow = core::fit("Hrd:previous packet line", 80);
+const std::string kPreviousRow = text::fit("Hrd:previous packet line", 80);
 const std::string kBeacon = "N3ABC>BEACON:Hello from Bel Air";
 const std::string kLongBeacon = "N3ABC>BEACON:" + std::string(87, 'y');
 
@@ -460,7 +460,7 @@ class BottomRow : public IntakeTest, public ::testing::WithParamInterface<Bottom
 
 TEST_P(BottomRow, ShowsTheLabelOverThePacket) {
   open_tnc();
-  ui::print_at(station, 25, 1, kPreviousRow.substr(0, 79));
+  console::print_at(station, 25, 1, kPreviousRow.substr(0, 79));
   GetParam().setup(station);
   hear(GetParam().line);
   EXPECT_EQ(row(25), GetParam().row);
@@ -469,39 +469,39 @@ TEST_P(BottomRow, ShowsTheLabelOverThePacket) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BottomRow,
     ::testing::Values(
-        BottomCase{"label_and_packet", [](core::Station&) {}, kBeacon, core::fit("New:" + kBeacon, 80)},
+        BottomCase{"label_and_packet", [](core::Station&) {}, kBeacon, text::fit("New:" + kBeacon, 80)},
         BottomCase{"packet_cut_at_column_79", [](core::Station&) {}, kLongBeacon,
-                   core::fit("New:" + kLongBeacon.substr(0, 75), 80)},
+                   text::fit("New:" + kLongBeacon.substr(0, 75), 80)},
         BottomCase{"hooked_station_keeps_the_row", [](core::Station& s) { s.ui.hooked = true; }, kBeacon, kPreviousRow},
         BottomCase{"borders_mode_keeps_the_row", [](core::Station& s) { s.view.borders_mode = true; }, kBeacon,
                    kPreviousRow},
         BottomCase{"port_on_the_gps_side_shows_the_label_only",
                    [](core::Station& s) { s.link.tnc->set_modem_control(2); }, kBeacon,
-                   core::fit("New:previous packet line", 80)},
+                   text::fit("New:previous packet line", 80)},
         BottomCase{"short_line_is_not_shown", [](core::Station&) {}, "N3ABC>BE:hey", kPreviousRow},
         BottomCase{"line_feed_inside_shows_as_blank", [](core::Station&) {}, "N3ABC>BEACON:two\nlines",
-                   core::fit("New:N3ABC>BEACON:two lines", 80)}),
+                   text::fit("New:N3ABC>BEACON:two lines", 80)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- the VIEW screen ---
 
 TEST_F(IntakeTest, ViewScreenScrollsEveryPacketUpToRow23) {
   station.ui.current_screen = "VIEW";
-  const std::string banner = core::fit("**************  VIEW MODE IS ON", 79);
-  ui::print_at(station, 25, 1, banner);
+  const std::string banner = text::fit("**************  VIEW MODE IS ON", 79);
+  console::print_at(station, 25, 1, banner);
   // Rejected packets, so that nothing else is written on the screen.
   hear("N3ABC>XYZZY:first packet text");
   hear("W3DEF>XYZZY:second packet text");
-  EXPECT_EQ(row(22), core::fit("N3ABC>XYZZY:first packet text", 80));
-  EXPECT_EQ(row(23), core::fit("W3DEF>XYZZY:second packet text", 80));
+  EXPECT_EQ(row(22), text::fit("N3ABC>XYZZY:first packet text", 80));
+  EXPECT_EQ(row(23), text::fit("W3DEF>XYZZY:second packet text", 80));
   EXPECT_EQ(row(24), std::string(80, ' '));
   EXPECT_EQ(row(25).substr(0, 79), banner);
 
   const std::string wide = "K3GHI>XYZZY:" + std::string(90, 'w');
   hear(wide);
-  EXPECT_EQ(row(21), core::fit("W3DEF>XYZZY:second packet text", 80));
+  EXPECT_EQ(row(21), text::fit("W3DEF>XYZZY:second packet text", 80));
   EXPECT_EQ(row(22), wide.substr(0, 80));
-  EXPECT_EQ(row(23), core::fit(wide.substr(80), 80));
+  EXPECT_EQ(row(23), text::fit(wide.substr(80), 80));
 }
 
 TEST_F(IntakeTest, ViewScreenFramesTheNewestRowForAStoredPosition) {
@@ -556,8 +556,8 @@ TEST_F(IntakeTest, IntakeReadsEveryWaitingLineAndDropsPrompts) {
       "cmd:N3ABC>BEACON,WIDE1*:Hello from Bel Air\r\nW3DEF>BEACON:Second station here\r\npms:K3GHI>BEACON:Third one\r\n");
   reception::packet_intake(station);
   EXPECT_EQ(station.lists.latest_count, 3);
-  EXPECT_EQ(station.lists.paths[1], core::fit("N3ABC>BEACON,WIDE1*:", 50));
-  EXPECT_EQ(station.lists.paths[3], core::fit("K3GHI>BEACON:", 50));
+  EXPECT_EQ(station.lists.paths[1], text::fit("N3ABC>BEACON,WIDE1*:", 50));
+  EXPECT_EQ(station.lists.paths[3], text::fit("K3GHI>BEACON:", 50));
   // Only the line feed of the last line end waits: it belongs to the next line.
   EXPECT_EQ(station.link.receive_buffer, "\n");
   EXPECT_EQ(station.link.last_line, "pms:K3GHI>BEACON:Third one");
@@ -594,13 +594,13 @@ void expect_lists_sound(const core::Station& s, const std::string& context) {
   EXPECT_LE(l.track_count, core::kTrackLast);
   EXPECT_EQ(l.latest[0], kOwnLatest);
   EXPECT_EQ(l.p_list[0], kOwnPosition);
-  EXPECT_EQ(core::trim_right(l.paths[0]), "");
+  EXPECT_EQ(text::trim_right(l.paths[0]), "");
   for (const auto& r : l.latest) EXPECT_EQ(r.size(), 120U);
   for (const auto& r : l.all) EXPECT_EQ(r.size(), 120U);
   for (const auto& r : l.paths) EXPECT_EQ(r.size(), 50U);
   for (const auto& r : l.p_list) EXPECT_EQ(r.size(), 80U);
   for (int i = 1; i <= l.latest_count; ++i) {
-    EXPECT_NE(core::trim_right(core::field(l.latest[at(i)], 1, 9)), "") << "entry " << i;
+    EXPECT_NE(text::trim_right(text::field(l.latest[at(i)], 1, 9)), "") << "entry " << i;
     EXPECT_LE(l.heard[at(l.heard_slot)][at(i)], 99);
   }
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/record_layout.hpp"
 #include "core/station.hpp"
 #include "reception/position_decode.hpp"
@@ -24,10 +24,10 @@ inline bool accepted_destination(std::string_view prefix) {
 }
 
 inline Heard hear(core::Station& station, std::string line) {
-  using core::fit;
-  using core::instr;
-  using core::left;
-  using core::mid;
+  using text::fit;
+  using text::instr;
+  using text::left;
+  using text::mid;
   reception::CurrentPacket& packet = station.reception.packet;
   core::StationLists& lists = station.lists;
 
@@ -38,8 +38,8 @@ inline Heard hear(core::Station& station, std::string line) {
   const int source_end = greater - 1;
   if (source_end < 3 || source_end > 9) return Heard::rejected;
   std::string source = left(line, source_end);
-  if (core::right(source, 1) == "*") source = left(source, source_end - 1);
-  if (core::trim_right(source) == station.run.own_callsign) return Heard::rejected;
+  if (text::right(source, 1) == "*") source = left(source, source_end - 1);
+  if (text::trim_right(source) == station.run.own_callsign) return Heard::rejected;
   int separator = instr(line, ":", 7);
   if (separator > length - 3) return Heard::rejected;
   const std::string information = mid(line, separator + 1);
@@ -53,7 +53,7 @@ inline Heard hear(core::Station& station, std::string line) {
   packet.callsign_field = packet.callsign + " ";
   packet.marker = mid(line, separator + 10, 1);
   if (packet.marker == "_") {
-    core::set_field(line, separator + 10, 1, "-");
+    text::set_field(line, separator + 10, 1, "-");
     packet.marker = "-";
   }
   const bool unlisted = core::find_in_latest(lists, packet.callsign_field) < 0;
@@ -68,13 +68,13 @@ inline Heard hear(core::Station& station, std::string line) {
     const std::string header = mid(line, source_end + 1, separator - source_end);
     line = name + header + mid(line, separator + 10) + std::string(80, ' ');
     separator = static_cast<int>(name.size() + header.size());
-    core::set_field(line, separator + 59, 5, "<" + core::right(source, 3) + ">");
+    text::set_field(line, separator + 59, 5, "<" + text::right(source, 3) + ">");
     packet.callsign_field = fit(name, 10);
     packet.callsign = left(packet.callsign_field, 9);
   }
   packet.line = line;
   // The padding of a rewritten object is not part of the line's text.
-  packet.line_length = static_cast<int>(object ? core::trim_right(line).size() : line.size());
+  packet.line_length = static_cast<int>(object ? text::trim_right(line).size() : line.size());
   packet.separator = separator;
   packet.information = mid(line, separator + 1, packet.line_length - separator);
   packet.data_type = mid(packet.information, 1, 1);
@@ -90,7 +90,7 @@ inline Heard hear(core::Station& station, std::string line) {
   if (b > 0 && mid(packet.line, b + 9, 1) == "/" && mid(packet.line, b + 5, 1) == ".") {
     reception::decode_plain_position(station);
   }
-  if (!core::trim_right(r.pending_position_record).empty()) return Heard::position;
+  if (!text::trim_right(r.pending_position_record).empty()) return Heard::position;
 
   if (lists.latest_index >= 1) {
     lists.latest[static_cast<std::size_t>(lists.latest_index)] =

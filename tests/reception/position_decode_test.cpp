@@ -3,6 +3,7 @@
 // kills; raw weather records; the LATEST entry kept in step; malformed reports that must leave the
 // lists whole; and the demonstration capture decoded from end to end.
 #include "reception/position_decode.hpp"
+#include "files/error_trap.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/record_layout.hpp"
 #include "core/station.hpp"
 #include "platform/sim/capture_reader.hpp"
@@ -36,17 +37,17 @@ class DecodeTest : public testing::StationTest {
   void SetUp() override {
     station.time.ddhhmm = kNow;
     station.run.own_callsign = "N0LXE";
-    station.lists.p_list[0] = core::fit("N0LXE     231000 !******/3930.00N/07630.00W-LOXE demo station", pos::kWidth);
-    station.lists.latest[0] = core::fit("N0LXE     231000 @231000/LOXE 5.03 on line.", bcn::kWidth);
+    station.lists.p_list[0] = text::fit("N0LXE     231000 !******/3930.00N/07630.00W-LOXE demo station", pos::kWidth);
+    station.lists.latest[0] = text::fit("N0LXE     231000 @231000/LOXE 5.03 on line.", bcn::kWidth);
   }
   const std::string& entry(const std::string& key) {
     static const std::string none;
-    const int i = core::find_in_p_list(station.lists, core::fit(key, 9));
+    const int i = core::find_in_p_list(station.lists, text::fit(key, 9));
     return i < 0 ? none : station.lists.p_list[static_cast<std::size_t>(i)];
   }
   std::string latest_text(const std::string& callsign) {
-    const int i = core::find_in_latest(station.lists, core::fit(callsign, 9));
-    return i < 0 ? std::string() : core::trim_right(core::field(station.lists.latest[static_cast<std::size_t>(i)], bcn::kText));
+    const int i = core::find_in_latest(station.lists, text::fit(callsign, 9));
+    return i < 0 ? std::string() : text::trim_right(core::field(station.lists.latest[static_cast<std::size_t>(i)], bcn::kText));
   }
 };
 
@@ -68,12 +69,12 @@ void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 // The record a case expects, put together field by field.
 std::string expected_record(const FormatCase& c) {
-  std::string record = core::blank_record(pos::kWidth);
+  std::string record = text::blank_record(pos::kWidth);
   core::set_field(record, pos::kCallsign, c.key);
   core::set_field(record, pos::kReceiveTime, kNow);
-  core::set_field(record, pos::kReportKind.column, 8, c.kind_stamp);
-  core::set_field(record, pos::kLatitude.column, 18, c.position);
-  core::set_field(record, pos::kSymbol.column, pos::kWidth - pos::kSymbol.column + 1, c.tail);
+  text::set_field(record, pos::kReportKind.column, 8, c.kind_stamp);
+  text::set_field(record, pos::kLatitude.column, 18, c.position);
+  text::set_field(record, pos::kSymbol.column, pos::kWidth - pos::kSymbol.column + 1, c.tail);
   if (*c.owner != '\0') core::set_field(record, pos::kOwnerTag, c.owner);
   return record;
 }
@@ -134,7 +135,7 @@ TEST_P(FormatTest, BuildsTheRecordAndHoldsTheComment) {
   }
   EXPECT_EQ(entry(c.key), expected_record(c));
   const Reception& r = station.reception;
-  EXPECT_EQ(core::left(r.comment, static_cast<int>(std::string(c.comment).size())), c.comment);
+  EXPECT_EQ(text::left(r.comment, static_cast<int>(std::string(c.comment).size())), c.comment);
   if (c.comment_length >= 0) {
     EXPECT_EQ(r.comment_length, c.comment_length);
   }
@@ -163,8 +164,8 @@ TEST_F(DecodeTest, AKillOfAListedObjectIsStoredAsKilled) {
   hear(station, "N3EOC>LOXE:ACCIDENT _231105/3928.20N/07617.40W/ cleared");
   const std::string& record = entry("ACCIDENT");
   EXPECT_EQ(core::field(record, pos::kReceiveTime), "231105");
-  EXPECT_EQ(core::field(record, pos::kReportKind.column, 8), "-231105/");
-  EXPECT_EQ(core::field(record, pos::kSymbol.column, 9), "/ cleared");
+  EXPECT_EQ(text::field(record, pos::kReportKind.column, 8), "-231105/");
+  EXPECT_EQ(text::field(record, pos::kSymbol.column, 9), "/ cleared");
   EXPECT_EQ(core::field(record, pos::kOwnerTag), "<EOC>");
   EXPECT_EQ(station.lists.packet_label, "Pos:");
 }
@@ -187,12 +188,12 @@ TEST_F(DecodeTest, RawWeatherRecordsNeedAListedWeatherStation) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing::FakePlatform here;
-    core::Station s(here.platform);
+    core::Station s(here.platform); files::install_error_trap(s);
     s.time.ddhhmm = kNow;
     if (*c.before != '\0') hear(s, c.before);
     hear(s, "KB3WXA>WX,RELAY*:#C0A5F27F101A4");
     const int i = core::find_in_p_list(s.lists, "KB3WXA   ");
-    EXPECT_EQ(i < 0 ? std::string() : core::trim_right(s.lists.p_list[static_cast<std::size_t>(i)]), c.record);
+    EXPECT_EQ(i < 0 ? std::string() : text::trim_right(s.lists.p_list[static_cast<std::size_t>(i)]), c.record);
   }
 }
 
@@ -211,10 +212,10 @@ TEST_F(DecodeTest, AReportRepeatingTheBeaconTextRenewsItsReceiveTime) {
     SCOPED_TRACE(c.name);
     core::add_to_latest(station, "N3TWN     ");
     std::string& latest = station.lists.latest[static_cast<std::size_t>(station.lists.latest_index)];
-    latest = core::fit("N3TWN     231000 Towson U ARC", bcn::kWidth);
+    latest = text::fit("N3TWN     231000 Towson U ARC", bcn::kWidth);
     hear(station, c.report);
     EXPECT_EQ(core::field(latest, bcn::kReceiveTime), c.receive_time);
-    EXPECT_EQ(core::trim_right(core::field(latest, bcn::kText)), "Towson U ARC");
+    EXPECT_EQ(text::trim_right(core::field(latest, bcn::kText)), "Towson U ARC");
     EXPECT_NE(entry("N3TWN"), "");
     core::clear_all_lists(station);
   }
@@ -230,7 +231,7 @@ void expect_lists_whole(const core::StationLists& l) {
   for (int i = 0; i <= core::kPListLast; ++i) {
     ASSERT_EQ(l.p_list[static_cast<std::size_t>(i)].size(), static_cast<std::size_t>(pos::kWidth)) << i;
     if (i > l.p_count) {
-      ASSERT_EQ(core::trim_right(l.p_list[static_cast<std::size_t>(i)]), "") << i;
+      ASSERT_EQ(text::trim_right(l.p_list[static_cast<std::size_t>(i)]), "") << i;
     }
   }
   ASSERT_GE(l.track_count, 0);
@@ -315,7 +316,7 @@ TEST_F(DecodeTest, TheDemoCaptureFillsAPlausibleStationList) {
       ASSERT_GE(*line->at_seconds, last_moment) << "moments run forward";
       last_moment = *line->at_seconds;
       const int minutes = 10 * 60 + static_cast<int>(last_moment / 60);
-      station.time.ddhhmm = core::ddhhmm(23, minutes / 60, minutes % 60);
+      station.time.ddhhmm = text::ddhhmm(23, minutes / 60, minutes % 60);
     }
     ++heard[hear(station, line->text)];
     expect_lists_whole(station.lists);
@@ -342,7 +343,7 @@ TEST_F(DecodeTest, TheDemoCaptureFillsAPlausibleStationList) {
   EXPECT_EQ(core::field(entry("ACCIDENT"), pos::kReportKind), "-");
   EXPECT_EQ(core::field(entry("KB3WXA"), pos::kSymbol), "_");
   // The mobile of the first minutes has arrived and stands; the own record is untouched.
-  EXPECT_EQ(core::field(entry("KC3ABC-9"), pos::kCourseSpeed.column, 14), "000/000 Parked");
+  EXPECT_EQ(text::field(entry("KC3ABC-9"), pos::kCourseSpeed.column, 14), "000/000 Parked");
   EXPECT_EQ(entry("N0LXE").substr(0, 16), "N0LXE     231000");
 }
 

@@ -3,6 +3,7 @@
 // its course and speed, the unfiltered store of a manual entry, and the map following the tracked
 // station.
 #include "reception/position_store.hpp"
+#include "files/error_trap.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/record_layout.hpp"
-#include "core/startup.hpp"
+#include "app/startup.hpp"
 #include "core/station.hpp"
 #include "map/map_files.hpp"
 #include "map/map_list.hpp"
@@ -26,10 +27,10 @@ namespace pos = core::position_record;
 
 std::string record(const std::string& callsign, const std::string& latitude, const std::string& longitude,
                    const std::string& symbol = ">", const std::string& rest = "090/045/on the road") {
-  std::string r = core::blank_record(pos::kWidth);
+  std::string r = text::blank_record(pos::kWidth);
   core::set_field(r, pos::kCallsign, callsign);
   core::set_field(r, pos::kReceiveTime, "231015");
-  core::set_field(r, pos::kReportKind.column, 8, "@231015/");
+  text::set_field(r, pos::kReportKind.column, 8, "@231015/");
   core::set_field(r, pos::kLatitude, latitude);
   core::set_field(r, pos::kSymbolTable, "/");
   core::set_field(r, pos::kLongitude, longitude);
@@ -43,7 +44,7 @@ class StoreTest : public testing::StationTest {
   void SetUp() override {
     station.time.ddhhmm = "231015";
     station.lists.p_list[0] = record("N0LXE", "3930.00N", "07630.00W", "-", "demo");
-    for (const char* call : {"KC3ABC-9", "W3TRK-9", "N3WXB"}) core::add_to_p_list(station, core::fit(call, 9));
+    for (const char* call : {"KC3ABC-9", "W3TRK-9", "N3WXB"}) core::add_to_p_list(station, text::fit(call, 9));
     station.lists.track_count = 0;
   }
   core::StationLists& lists = station.lists;
@@ -82,7 +83,7 @@ TEST_F(StoreTest, TheFilterDecidesWhatReachesTheTrackMemory) {
     station.run.pending_store_time = 99;
     const int track = lists.track_count;
     const std::string fresh = record("W3TRK-9", c.latitude, c.longitude, c.symbol, "100/050/later");
-    store_at(2, core::trim_right(fresh));
+    store_at(2, text::trim_right(fresh));
     EXPECT_EQ(entry(2), fresh);
     EXPECT_EQ(lists.track_count, track + (c.moved ? 1 : 0));
     if (c.moved) {
@@ -95,7 +96,7 @@ TEST_F(StoreTest, TheFilterDecidesWhatReachesTheTrackMemory) {
 TEST_F(StoreTest, OffTheMapTheStoredRecordIsShownOnRow24) {
   const std::string fresh = record("KC3ABC-9", "3930.50N", "07630.20W");
   store_at(1, fresh);
-  EXPECT_EQ(row(24), core::fit("Pos:" + core::left(fresh, 75), 80));
+  EXPECT_EQ(row(24), text::fit("Pos:" + text::left(fresh, 75), 80));
 }
 
 TEST_F(StoreTest, TheStoreWithoutFilterTakesTheCallersVerdict) {
@@ -109,7 +110,7 @@ TEST_F(StoreTest, TheStoreWithoutFilterTakesTheCallersVerdict) {
         moved ? entry(3) : record("N3WXB", "4000.00N", "07000.00W", "_", "270/005/T041");
     store_without_filter(station);
     EXPECT_EQ(lists.track_count, track + (moved ? 1 : 0));
-    EXPECT_EQ(entry(3), core::fit(station.reception.pending_position_record, pos::kWidth));
+    EXPECT_EQ(entry(3), text::fit(station.reception.pending_position_record, pos::kWidth));
   }
 }
 
@@ -123,10 +124,10 @@ TEST_F(StoreTest, TheMainLoopStoresADeferredFixMoreThanASecondLater) {
   station.run.pending_store_time = station.now();
   lists.p_index = 2;
 
-  core::main_loop_pass(station);
+  app::main_loop_pass(station);
   EXPECT_NE(entry(1), fix);
   fake.clock.advance(1.2);
-  core::main_loop_pass(station);
+  app::main_loop_pass(station);
   EXPECT_EQ(entry(1), fix);
   EXPECT_EQ(lists.p_index, 1);
   EXPECT_EQ(station.run.pending_store_time, 0);
@@ -150,17 +151,17 @@ TEST_F(StoreTest, CourseAndSpeedJoinAFreshFixOfTheSameStation) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     testing::FakePlatform here;
-    core::Station s(here.platform);
+    core::Station s(here.platform); files::install_error_trap(s);
     s.time.ddhhmm = "231015";
-    core::add_to_p_list(s, core::fit("KC3ABC-9", 9));
-    core::add_to_p_list(s, core::fit("W3TRK-9", 9));
+    core::add_to_p_list(s, text::fit("KC3ABC-9", 9));
+    core::add_to_p_list(s, text::fit("W3TRK-9", 9));
     const std::string fix = record("KC3ABC-9", "3931.00N", "07629.00W", ">", "000/000/Last NMEA fix");
     s.reception.deferred_position_record = fix;
     s.reception.deferred_index = 1;
     s.run.pending_store_time = c.fix_waiting ? s.now() : 0;
     here.clock.advance(c.seconds_after_fix);
 
-    EXPECT_EQ(merge_course_speed(s, core::fit(c.callsign, 9), "123/045"), c.merged);
+    EXPECT_EQ(merge_course_speed(s, text::fit(c.callsign, 9), "123/045"), c.merged);
     const std::string stored = s.lists.p_list[1];
     if (c.merged) {
       EXPECT_EQ(core::field(stored, pos::kCourseSpeed), "123/045");
@@ -198,8 +199,8 @@ class FollowTest : public testing::MapTest, public ::testing::WithParamInterface
     station.view.centre_latitude = 39.5;
     station.view.centre_longitude = 76.5;
     map::select_map_and_draw(station);
-    core::add_to_p_list(station, core::fit("KC3ABC-9", 9));
-    core::add_to_p_list(station, core::fit("W3TRK-9", 9));
+    core::add_to_p_list(station, text::fit("KC3ABC-9", 9));
+    core::add_to_p_list(station, text::fit("W3TRK-9", 9));
     station.ui.hooked = true;
     station.ui.hooked_index = 1;
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/station.hpp"
+#include "files/error_trap.hpp"
 #include "support/fake_platform.hpp"
 
 namespace loxe::testing {
@@ -14,6 +15,7 @@ class StationTest : public ::testing::Test {
  protected:
   FakePlatform fake;
   core::Station station{fake.platform};
+  StationTest() { files::install_error_trap(station); }
 
   // Text row as shown (1-based).
   std::string row(int n) const { return fake.display.text_row(n); }

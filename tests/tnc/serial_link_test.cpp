@@ -1,13 +1,14 @@
 // The character-level TNC dialogue: pauses, the line reader, the command exchange before a beacon,
 // the sending marker with its GATE warning, and the unproto path query and change.
 #include "tnc/serial_link.hpp"
+#include "files/error_trap.hpp"
 
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "tnc/tnc_fixture.hpp"
 
 namespace loxe {
@@ -43,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Bauds, PauseScaling,
 
 TEST(PauseAcrossMidnight, RestartsAndLastsItsFullTimeAfterMidnight) {
   testing::FakePlatform late({2026, 12, 31, 23, 59, 59.9});
-  core::Station night(late.platform);
+  core::Station night(late.platform); files::install_error_trap(night);
   tnc::pause_seconds(night, 0.2);
   // 0.1 s up to midnight, then the whole 0.2 s again on the new day.
   EXPECT_GE(night.now(), 0.2);
@@ -225,7 +226,7 @@ TEST_P(ChangePath, AsksThenKeepsWhatTheTncReports) {
   EXPECT_EQ(written(), GetParam().written);
   EXPECT_EQ(station.settings.unproto_path, GetParam().path);
   EXPECT_EQ(row(23), std::string(80, ' '));
-  EXPECT_EQ(text_at(24, 54, 22), "| " + core::fit(GetParam().path, 20));
+  EXPECT_EQ(text_at(24, 54, 22), "| " + text::fit(GetParam().path, 20));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,13 +1,14 @@
 // TNC initialisation: the command lists per family and band with their pauses, the date-based report
 // form, the WIDE comment rule, the band changes, the WIDE alias and the restore at quit.
 #include "tnc/tnc_init.hpp"
+#include "files/error_trap.hpp"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/record_layout.hpp"
 #include "platform/devices.hpp"
 #include "tnc/serial_link.hpp"
@@ -21,7 +22,7 @@ using testing::kCtrlC;
 class TncInitTest : public testing::TncTest {
  protected:
   void set_own_comment(const std::string& comment) {
-    station.lists.p_list[0] = core::blank_record(core::position_record::kWidth);
+    station.lists.p_list[0] = text::blank_record(core::position_record::kWidth);
     core::set_field(station.lists.p_list[0], core::position_record::kWholeComment, comment);
   }
   std::string own_comment() { return core::field(station.lists.p_list[0], core::position_record::kWholeComment); }
@@ -54,7 +55,7 @@ TEST_P(CommandList, SendsTheListForFamilyAndBand) {
   // The marker is gone again, its frame stays, and the status line shows the path.
   EXPECT_EQ(text_at(1, 60, 21), std::string(21, ' '));
   EXPECT_EQ(fake.display.pixel(404, 0), 14);
-  EXPECT_EQ(text_at(24, 54, 22), "| " + core::fit(GetParam().path, 20));
+  EXPECT_EQ(text_at(24, 54, 22), "| " + text::fit(GetParam().path, 20));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -136,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Dates, NewFormat,
 
 TEST(NewFormatAtInitialisation, IsTakenFromThePcDateEveryTime) {
   testing::FakePlatform march({2021, 3, 15, 12, 0, 0});
-  core::Station station(march.platform);
+  core::Station station(march.platform); files::install_error_trap(station);
   station.link.tnc = march.platform.serial->open("COM1:9600,N,8,1,CS0,DS0,CD0", 2048);
   station.settings.tnc_port_in_use = true;
   station.link.new_format = true;
@@ -161,7 +162,7 @@ class WideComment : public TncInitTest, public ::testing::WithParamInterface<Com
 TEST_P(WideComment, LeadingWideBecomesDots) {
   set_own_comment(GetParam().before);
   tnc::tnc_initialise(station);
-  EXPECT_EQ(core::trim_right(own_comment()), GetParam().after);
+  EXPECT_EQ(text::trim_right(own_comment()), GetParam().after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Comments, WideComment,
@@ -234,7 +235,7 @@ TEST_P(WideAlias, SetsWideOnlyOnY) {
   if (*GetParam().key != '\0') fake.keyboard.push_key(GetParam().key);
   tnc::set_wide_alias(station);
   EXPECT_EQ(text_at(18, 2, 61), "PROCEED (Y/N) WITH SETTING THIS STATION TO ALIAS OF WIDE? (N)");
-  for (int r = 3; r <= 16; ++r) EXPECT_LE(core::trim_right(row(r)).size(), 80u);
+  for (int r = 3; r <= 16; ++r) EXPECT_LE(text::trim_right(row(r)).size(), 80u);
   if (GetParam().wide) {
     EXPECT_EQ(written(), std::string(kCtrlC) + "MYA WIDE\rconv\r");
     EXPECT_EQ(station.settings.own_alias, "WIDE");
@@ -244,7 +245,7 @@ TEST_P(WideAlias, SetsWideOnlyOnY) {
   } else {
     EXPECT_EQ(written(), "");
     EXPECT_EQ(station.settings.own_alias, "RELAY");
-    EXPECT_EQ(core::trim_right(own_comment()), "my own comment");
+    EXPECT_EQ(text::trim_right(own_comment()), "my own comment");
   }
   // The frame ends yellow either way.
   EXPECT_EQ(fake.display.pixel(0, 2 * 14 - 3), 14);
@@ -259,7 +260,7 @@ TEST_F(TncInitTest, WideCommentIsUndoneByTheNextInitialisation) {
   fake.keyboard.push_key("Y");
   tnc::set_wide_alias(station);
   tnc::tnc_initialise(station);
-  EXPECT_EQ(core::left(own_comment(), 9), ".... area");
+  EXPECT_EQ(text::left(own_comment(), 9), ".... area");
   EXPECT_EQ(station.settings.own_alias, "RELAY");
 }
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "map/grid.hpp"
 #include "platform/platform.hpp"
 #include "ui/keys_fixture.hpp"
-#include "ui/screen.hpp"
+#include "console/screen.hpp"
 
 namespace loxe {
 namespace {
@@ -120,7 +120,7 @@ TEST_P(PageKeys, MoveTheListStartAndLeaveTheRangeAlone) {
   for (int i = 1; i <= 20; ++i) {
     const std::string call = "ST" + std::to_string(i);
     add(call, 40, 75);
-    station.lists.latest[static_cast<std::size_t>(i)] = core::fit(call, 10) + "231000 NEW";
+    station.lists.latest[static_cast<std::size_t>(i)] = text::fit(call, 10) + "231000 NEW";
   }
   station.lists.latest_count = 20;
   const bool positions = std::string(c.screen) == "POSITS";
@@ -255,7 +255,7 @@ TEST_F(DispatchTest, NextStationWithoutPositionIsReportedAndTheCursorStays) {
   add("NOPOS", 0, 0);
   cursor_to(40.1, 75.1);
   press("+");
-  EXPECT_EQ(row(25), core::fit(" *** Next station, NOPOS    has invalid position report.   *** ", 80));
+  EXPECT_EQ(row(25), text::fit(" *** Next station, NOPOS    has invalid position report.   *** ", 80));
   EXPECT_DOUBLE_EQ(station.view.cursor_latitude, 40.1);
 }
 
@@ -280,7 +280,7 @@ TEST_P(OffScreenQuestion, OnlyYesCentresTheMapOnTheStation) {
     fake.keyboard.push_key(GetParam().answer);
   }
   ASSERT_TRUE(ui::dispatch_key(station));
-  EXPECT_EQ(asked, core::fit("*****|  THIS STATION FARAWAY  IS OFF SCREEN.  REDRAW MAP (CR=N or Y)?  |*****", 80));
+  EXPECT_EQ(asked, text::fit("*****|  THIS STATION FARAWAY  IS OFF SCREEN.  REDRAW MAP (CR=N or Y)?  |*****", 80));
   EXPECT_DOUBLE_EQ(station.view.centre_latitude, GetParam().redrawn ? 45 : 40);
   EXPECT_DOUBLE_EQ(station.view.projection.centre_latitude, GetParam().redrawn ? 45 : 40);
   // The cursor is on the station either way.
@@ -426,7 +426,7 @@ TEST_F(DispatchTest, NetconBannerFollowsEveryKeyUntilCancelled) {
   EXPECT_TRUE(station.ui.netcon);
   const std::string banner = "***  CAUTION !  NETCON is enabled!  You control ALL POSITS!  (^N to cancel)  ***";
   EXPECT_EQ(text_at(24, 1, 80), banner);
-  ui::print_at(station, 24, 1, std::string(80, ' '));
+  console::print_at(station, 24, 1, std::string(80, ' '));
   press("Right");
   EXPECT_EQ(text_at(24, 1, 80), banner);
   press("Ctrl-N");
@@ -442,7 +442,7 @@ TEST_F(DispatchTest, ViewModeKeepsItsBannerUntilAnotherScreen) {
   EXPECT_FALSE(station.ui.message_lines_on_screen);
   EXPECT_EQ(row(25), banner);
   EXPECT_EQ(fake.display.pixel(0, 24 * 14), 12);
-  ui::print_at(station, 25, 1, std::string(80, ' '));
+  console::print_at(station, 25, 1, std::string(80, ' '));
   press("Right");
   EXPECT_EQ(row(25), banner);
   press(" ");
@@ -493,7 +493,7 @@ TEST_F(DispatchTest, DeleteRemovesTheHookedStationButNeverTheOwn) {
   press("Enter");
   press("D");
   EXPECT_EQ(station.lists.p_count, 1);
-  EXPECT_EQ(core::left(station.lists.p_list[1], 3), "ST2");
+  EXPECT_EQ(text::left(station.lists.p_list[1], 3), "ST2");
   EXPECT_FALSE(station.ui.hooked);
   EXPECT_EQ(station.ui.current_screen, "MAP");
 

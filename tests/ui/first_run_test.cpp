@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "support/station_fixture.hpp"
 
 namespace loxe {
@@ -63,7 +63,7 @@ TEST_P(FirstRunAnswers, FillTheSettings) {
 
   const core::Settings& s = station.settings;
   const Outcome& o = c.outcome;
-  EXPECT_EQ(station.lists.p_list[0].substr(0, 9), core::fit(o.callsign, 9));
+  EXPECT_EQ(station.lists.p_list[0].substr(0, 9), text::fit(o.callsign, 9));
   EXPECT_EQ(station.run.own_callsign, o.callsign);
   EXPECT_EQ(station.run.attachment_mode, "TNC");
   EXPECT_EQ(s.tnc_port, o.tnc_port);
@@ -137,7 +137,7 @@ TEST_F(FirstRunTest, OwnRecordIsTheNewUserRecordAtTheCurrentTime) {
   fake.clock.advance(125);
   answer({"n3xyz", "", "", "", "", "-5", ""});
   ui::first_run_setup(station);
-  EXPECT_EQ(station.lists.p_list[0], core::fit("N3XYZ     231002 @231002/0000.00N/00000.00W/NewUser", 80));
+  EXPECT_EQ(station.lists.p_list[0], text::fit("N3XYZ     231002 @231002/0000.00N/00000.00W/NewUser", 80));
   // With the clock on UTC the stamp is marked Zulu.
   answer({"n3xyz", "", "", "", "", "0", ""});
   ui::first_run_setup(station);
@@ -149,7 +149,7 @@ TEST_F(FirstRunTest, OwnRecordIsTheNewUserRecordAtTheCurrentTime) {
 TEST_F(FirstRunTest, PortConflictNoticeFollowsTheSensorQuestion) {
   answer({"k1abc", "", "", "", "", "-5", "1"});
   ui::first_run_setup(station);
-  EXPECT_EQ(row(24), core::fit("*** COMM PORT CONFLICT.  GPS/LORAN/WX/DF IGNORED!", 80));
+  EXPECT_EQ(row(24), text::fit("*** COMM PORT CONFLICT.  GPS/LORAN/WX/DF IGNORED!", 80));
 }
 
 TEST_F(FirstRunTest, QuestionsAreAskedOnTheFramedRow23) {
@@ -166,10 +166,10 @@ TEST_F(FirstRunTest, QuestionsAreAskedOnTheFramedRow23) {
   }
   ui::first_run_setup(station);
   ASSERT_EQ(shown.size(), 4u);
-  EXPECT_EQ(shown[0], core::fit(" Enter your  CALLSIGN or USERID ?  ", 80));
-  EXPECT_EQ(shown[1], core::fit(" COM(1), COM(2), or (N)one for TNC (1)", 80));
-  EXPECT_EQ(shown[2], core::fit(" Enter UTC offset (0 if UTC, -5 if EST, -8 if PST etc)", 80));
-  EXPECT_EQ(shown[3], core::fit(" COM(1), COM(2), or (N)one for GPS/LORAN/WX/DF (N)", 80));
+  EXPECT_EQ(shown[0], text::fit(" Enter your  CALLSIGN or USERID ?  ", 80));
+  EXPECT_EQ(shown[1], text::fit(" COM(1), COM(2), or (N)one for TNC (1)", 80));
+  EXPECT_EQ(shown[2], text::fit(" Enter UTC offset (0 if UTC, -5 if EST, -8 if PST etc)", 80));
+  EXPECT_EQ(shown[3], text::fit(" COM(1), COM(2), or (N)one for GPS/LORAN/WX/DF (N)", 80));
   EXPECT_EQ(frames, std::vector<int>(4, 11));
 }
 

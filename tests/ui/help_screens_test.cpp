@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "support/station_fixture.hpp"
 
 namespace loxe {
@@ -33,7 +33,7 @@ TEST_P(OnscreenHelp, ShowsThreeLinesFromTheWrappedScroll) {
     EXPECT_EQ(fake.display.pixel(126, 20), 0);
     return;
   }
-  for (int r = 0; r < 3; ++r) EXPECT_EQ(row(r + 1), core::fit(c.rows[r], 80)) << "row " << r + 1;
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(row(r + 1), text::fit(c.rows[r], 80)) << "row " << r + 1;
   EXPECT_EQ(fake.display.pixel(126, 20), 12);
   EXPECT_EQ(fake.display.pixel(60, 42), 12);
 }
@@ -67,11 +67,11 @@ TEST_F(HelpScreensTest, HelpScreenTitleKeysRulesAndMemory) {
   EXPECT_EQ(row(1).substr(2, 14), " HELP vr 5.03 ");
   EXPECT_EQ(row(1).substr(51, 8), " Memory:");
   // Both figures are numbers of the station's free room; the first lies within the second.
-  const double text_space = core::val(row(1).substr(59));
-  const double total = core::val(row(1).substr(59 + core::print_number(text_space).size()));
+  const double text_space = text::val(row(1).substr(59));
+  const double total = text::val(row(1).substr(59 + text::print_number(text_space).size()));
   EXPECT_GT(text_space, 0);
   EXPECT_GE(total, text_space);
-  EXPECT_EQ(row(3), core::fit(" DISPLAY SCREENS:    OTHER COMMANDS:       SPECIAL FUNCTIONS:", 80));
+  EXPECT_EQ(row(3), text::fit(" DISPLAY SCREENS:    OTHER COMMANDS:       SPECIAL FUNCTIONS:", 80));
   EXPECT_EQ(row(23), " Return or (+/-) - Hook/Unhook (select) station. (+/- cycle through all objects)");
   EXPECT_EQ(fake.display.pixel(600, 16), 14);   // yellow title band
   EXPECT_EQ(fake.display.pixel(600, 140), 15);  // the two white rules
@@ -82,18 +82,18 @@ TEST_F(HelpScreensTest, HelpScreenTitleKeysRulesAndMemory) {
 
 TEST_F(HelpScreensTest, MemoryFiguresShrinkAsTheListsFill) {
   ui::show_help(station);
-  const double empty = core::val(row(1).substr(59));
+  const double empty = text::val(row(1).substr(59));
   station.lists.p_count = 40;
   station.lists.latest_count = 30;
   ui::show_help(station);
-  EXPECT_LT(core::val(row(1).substr(59)), empty);
+  EXPECT_LT(text::val(row(1).substr(59)), empty);
 }
 
 TEST_F(HelpScreensTest, MoreHelpAndInfoScreens) {
   ui::show_more_help(station);
   EXPECT_EQ(station.ui.current_screen, "MORE");
   EXPECT_EQ(row(1).substr(2, 14), " MORE HELP... ");
-  EXPECT_EQ(row(25), core::fit(" ***** all times are in DATE-TIME-GROUP format (DAY-HOUR-MIN (DDHHMM) ******", 80));
+  EXPECT_EQ(row(25), text::fit(" ***** all times are in DATE-TIME-GROUP format (DAY-HOUR-MIN (DDHHMM) ******", 80));
   EXPECT_NE(row(3), std::string(80, ' '));
   EXPECT_EQ(fake.display.pixel(639, 349), 15);
 
@@ -113,9 +113,9 @@ TEST_F(HelpScreensTest, NewUserHelpWaitsForEnter) {
   ui::show_new_user_help(station);
   EXPECT_EQ(station.ui.current_screen, "HELPNEW");
   EXPECT_EQ(row(3).substr(2, 31), " SIMPLIFIED HELP FOR NEW USERS ");
-  EXPECT_EQ(row(5), core::fit(" LOXE operates around several primary display screens.  These screens display", 80));
-  EXPECT_EQ(row(22), core::fit(" This screen will NOT show again, unless you select NEW on the F1-HELP menu.", 80));
-  EXPECT_EQ(row(24), core::fit(" Hit RETURN/ENTER key to continue...ok", 80));
+  EXPECT_EQ(row(5), text::fit(" LOXE operates around several primary display screens.  These screens display", 80));
+  EXPECT_EQ(row(22), text::fit(" This screen will NOT show again, unless you select NEW on the F1-HELP menu.", 80));
+  EXPECT_EQ(row(24), text::fit(" Hit RETURN/ENTER key to continue...ok", 80));
   EXPECT_GT(fake.clock.elapsed_seconds(), 29);
   EXPECT_EQ(fake.keyboard.read_key(), "X") << "nothing after Enter was taken";
 }
@@ -134,9 +134,9 @@ TEST_P(QuitScreen, QuitsOnlyOnQAndWaitsAsLongAsItTakes) {
   fake.keyboard.push_key(GetParam().key);
   EXPECT_EQ(ui::show_quit_screen(station), GetParam().quit);
   EXPECT_GT(fake.clock.elapsed_seconds(), 119) << "no time limit";
-  EXPECT_EQ(row(2), core::fit(" All current data will be saved in BACKUP.BK for re-Load using the FILE-LOAD", 80));
-  EXPECT_EQ(row(7), core::fit("       BKddhhmm.BK,      BLddhhmm.LOG     and     TKddhhmm.HST", 80));
-  EXPECT_EQ(row(10), core::fit(" Hit RETURN to go back to program.  Hit Q to quit..", 80));
+  EXPECT_EQ(row(2), text::fit(" All current data will be saved in BACKUP.BK for re-Load using the FILE-LOAD", 80));
+  EXPECT_EQ(row(7), text::fit("       BKddhhmm.BK,      BLddhhmm.LOG     and     TKddhhmm.HST", 80));
+  EXPECT_EQ(row(10), text::fit(" Hit RETURN to go back to program.  Hit Q to quit..", 80));
   EXPECT_EQ(fake.display.pixel(639, 117), 10);
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/record_layout.hpp"
 #include "core/station_lists.hpp"
 #include "map/grid_squares.hpp"
@@ -37,7 +37,7 @@ class HookedTest : public KeysTest {
   int add_beacon(std::string_view callsign, std::string_view text) {
     core::StationLists& lists = station.lists;
     ++lists.latest_count;
-    latest(lists.latest_count) = core::fit(core::fit(callsign, 10) + "231000 " + std::string(text), 120);
+    latest(lists.latest_count) = text::fit(text::fit(callsign, 10) + "231000 " + std::string(text), 120);
     return lists.latest_count;
   }
   int pixel_at_350(int x, int y) const { return fake.display.pixel(x, y); }
@@ -70,8 +70,8 @@ TEST_P(HookedDisplayCases, RowsAndFrames) {
   ui::show_hooked(station, c.ring_colour);
 
   EXPECT_EQ(text_at(22, 1, 16), c.row_22);
-  EXPECT_EQ(row(23), core::fit("Pos:" + core::mid(p(index), 18, 63), 80));
-  EXPECT_EQ(row(24), c.has_beacon ? core::fit("Bcn:Hello from Towson", 80) : std::string(80, ' '));
+  EXPECT_EQ(row(23), text::fit("Pos:" + text::mid(p(index), 18, 63), 80));
+  EXPECT_EQ(row(24), c.has_beacon ? text::fit("Bcn:Hello from Towson", 80) : std::string(80, ' '));
   EXPECT_EQ(pixel_at_350(128, 21 * 14 + 7), c.ring_colour) << "frame round the row-22 label";
   EXPECT_EQ(pixel_at_350(639, 22 * 14), c.ring_colour) << "frame round rows 23 and 24";
   EXPECT_EQ(pixel_at_350(0, 24 * 14 - 1), c.ring_colour);
@@ -92,9 +92,9 @@ INSTANTIATE_TEST_SUITE_P(Stations, HookedDisplayCases,
 
 TEST_F(HookedTest, PendingRecordPreviewOnRow24) {
   station.reception.pending_position_record =
-      core::fit("W3ABC     231000 +231000/3930.00N/07630.00W>090/005/on the road", 80);
+      text::fit("W3ABC     231000 +231000/3930.00N/07630.00W>090/005/on the road", 80);
   ui::show_pending_record(station);
-  EXPECT_EQ(row(24), core::fit(" POS: " + core::left(station.reception.pending_position_record, 74), 80));
+  EXPECT_EQ(row(24), text::fit(" POS: " + text::left(station.reception.pending_position_record, 74), 80));
   EXPECT_EQ(pixel_at_350(0, 22 * 14 - 1), 11);
   EXPECT_EQ(pixel_at_350(639, 24 * 14 - 1), 11);
 }
@@ -157,15 +157,15 @@ TEST_F(HookedTest, AddedObjectIsBuiltColumnByColumn) {
   ASSERT_EQ(lists.latest_count, 1);
   const std::string& r = p(1);
   EXPECT_EQ(r.size(), 80u);
-  EXPECT_EQ(core::field(r, 1, 10), "OBJ1      ");
-  EXPECT_EQ(core::field(r, 11, 7), "231000 ");
-  EXPECT_EQ(core::field(r, 18, 1), "+") << "an uplink of this station";
-  EXPECT_EQ(core::field(r, 19, 6), "231000");
-  EXPECT_EQ(core::field(r, 25, 19), "/3930   N/07630   W") << "the cursor's position text";
-  EXPECT_EQ(core::field(r, 44, 1), "/") << "the new entry's placeholder symbol stays";
-  EXPECT_EQ(core::field(r, 45, 8), "090/005/");
-  EXPECT_EQ(core::trim_right(core::mid(r, 53)), "object") << "the placeholder comment, moved after course and speed";
-  EXPECT_EQ(core::trim_right(latest(1)), core::left(r, 25) + "object");
+  EXPECT_EQ(text::field(r, 1, 10), "OBJ1      ");
+  EXPECT_EQ(text::field(r, 11, 7), "231000 ");
+  EXPECT_EQ(text::field(r, 18, 1), "+") << "an uplink of this station";
+  EXPECT_EQ(text::field(r, 19, 6), "231000");
+  EXPECT_EQ(text::field(r, 25, 19), "/3930   N/07630   W") << "the cursor's position text";
+  EXPECT_EQ(text::field(r, 44, 1), "/") << "the new entry's placeholder symbol stays";
+  EXPECT_EQ(text::field(r, 45, 8), "090/005/");
+  EXPECT_EQ(text::trim_right(text::mid(r, 53)), "object") << "the placeholder comment, moved after course and speed";
+  EXPECT_EQ(text::trim_right(latest(1)), text::left(r, 25) + "object");
   EXPECT_EQ(lists.track_count, 1) << "stored as moved";
   EXPECT_DOUBLE_EQ(lists.object_send_interval[1], 5);
   EXPECT_DOUBLE_EQ(lists.object_send_time[1], station.now());
@@ -243,7 +243,7 @@ TEST_P(FullListCases, ManualEntryStopsAt80And60) {
   } else {
     EXPECT_EQ(station.lists.p_count, c.p_count + 1);
     EXPECT_EQ(station.lists.latest_count, c.latest_count + 1);
-    EXPECT_EQ(core::field(p(c.p_count + 1), 1, 4), "OBJ1");
+    EXPECT_EQ(text::field(p(c.p_count + 1), 1, 4), "OBJ1");
   }
 }
 
@@ -268,7 +268,7 @@ class EditDialogueCases : public HookedTest, public ::testing::WithParamInterfac
 TEST_P(EditDialogueCases, RecordTakesTheAnswers) {
   const EditCase& c = GetParam();
   const int index = add("W3ABC", 39, 77);
-  core::set_field(p(index), 45, 36, "123/045/hello");
+  text::set_field(p(index), 45, 36, "123/045/hello");
   station.ui.current_station = index;
   station.ui.edit_mode = "";
   cursor_at(39.5, 76.5);
@@ -278,12 +278,12 @@ TEST_P(EditDialogueCases, RecordTakesTheAnswers) {
 
   const std::string& r = p(index);
   EXPECT_EQ(station.lists.p_count, index) << "a move adds nothing";
-  EXPECT_EQ(core::field(r, 1, 17), "W3ABC     231000 ");
-  EXPECT_EQ(core::field(r, 18, 1), "+");
-  EXPECT_EQ(core::field(r, 19, 6), c.time_stamp);
-  EXPECT_EQ(core::field(r, 25, 19), "/3930   N/07630   W");
-  EXPECT_EQ(core::field(r, 44, 1), c.symbol);
-  EXPECT_EQ(core::trim_right(core::mid(r, 45)), c.tail);
+  EXPECT_EQ(text::field(r, 1, 17), "W3ABC     231000 ");
+  EXPECT_EQ(text::field(r, 18, 1), "+");
+  EXPECT_EQ(text::field(r, 19, 6), c.time_stamp);
+  EXPECT_EQ(text::field(r, 25, 19), "/3930   N/07630   W");
+  EXPECT_EQ(text::field(r, 44, 1), c.symbol);
+  EXPECT_EQ(text::trim_right(text::mid(r, 45)), c.tail);
   EXPECT_EQ(station.ui.hooked_index, index) << "a move with Ins hooks the station it placed";
 }
 
@@ -326,8 +326,8 @@ TEST_F(HookedTest, FixingTheOwnPositionMarksItsKindAndMakesItDue) {
     station.ui.hooked_index = -1;
     type({"", "", "", "", "", "y"});
     ASSERT_TRUE(ui::reposition_station(station));
-    EXPECT_EQ(core::field(p(0), 18, 1), offset != 0 ? "@" : "Z");
-    EXPECT_EQ(core::field(p(0), 25, 19), "/3931.00N/07631.00W");
+    EXPECT_EQ(text::field(p(0), 18, 1), offset != 0 ? "@" : "Z");
+    EXPECT_EQ(text::field(p(0), 25, 19), "/3931.00N/07631.00W");
     EXPECT_DOUBLE_EQ(station.run.position_interval, 5);
     EXPECT_DOUBLE_EQ(station.run.position_due, station.now());
     EXPECT_FALSE(station.ui.set_position_mode);
@@ -388,7 +388,7 @@ TEST_P(CmdsCases, ActOnTheMarkedLine) {
   fake.keyboard.push_key(c.key);
   ui::position_line_commands(station);
 
-  EXPECT_EQ(core::field(p(entry), 18, 1), c.kind);
+  EXPECT_EQ(text::field(p(entry), 18, 1), c.kind);
   EXPECT_EQ(lists.mark_flags[static_cast<std::size_t>(entry)], c.marked);
   EXPECT_EQ(lists.tracked_station == entry, c.tracked);
   EXPECT_EQ(lists.alarm_station == entry, c.alarm);
@@ -403,7 +403,7 @@ TEST_P(CmdsCases, ActOnTheMarkedLine) {
   // The line is written again with its flag in column 10, and the marker steps to the next line.
   const int kept_row = entry + 6;
   EXPECT_EQ(text_at(kept_row, 10, 1), std::string(1, c.flag));
-  EXPECT_EQ(text_at(kept_row, 11, 70), core::field(p(entry), 11, 70));
+  EXPECT_EQ(text_at(kept_row, 11, 70), text::field(p(entry), 11, 70));
   EXPECT_EQ(row(25), std::string(80, ' '));
   EXPECT_EQ(station.ui.last_command_key, "");
   EXPECT_DOUBLE_EQ(station.ui.list_marker.y, marker_y + 14);
@@ -437,7 +437,7 @@ TEST_F(CmdsTest, DeleteMovesTheLinesBelowUp) {
   ui::position_line_commands(station);
   EXPECT_EQ(lists.p_count, 1);
   EXPECT_EQ(p(1), next);
-  EXPECT_EQ(row(7), core::fit(core::left(next, 9) + " " + core::mid(next, 11), 80));
+  EXPECT_EQ(row(7), text::fit(text::left(next, 9) + " " + text::mid(next, 11), 80));
   EXPECT_EQ(row(8), std::string(80, ' ')) << "the old last line is gone";
   EXPECT_DOUBLE_EQ(station.ui.list_marker.y, marker_y) << "up one row, then down again";
 }
@@ -447,7 +447,7 @@ TEST_F(CmdsTest, TheOwnStationIsNotDeleted) {
   fake.keyboard.push_key("D");
   ui::position_line_commands(station);
   EXPECT_EQ(station.lists.p_count, 2);
-  EXPECT_EQ(core::field(p(0), 1, 6), "N0CALL");
+  EXPECT_EQ(text::field(p(0), 1, 6), "N0CALL");
 }
 
 TEST_F(CmdsTest, ChangeDrawsTheMapAndHooksTheStation) {
@@ -485,7 +485,7 @@ class HookedCommandsTest : public HookedTest {
  protected:
   void SetUp() override {
     HookedTest::SetUp();
-    latest(0) = core::fit("N0CALL    231000 @231000/LOXE 5.03 on line.", 120);
+    latest(0) = text::fit("N0CALL    231000 @231000/LOXE 5.03 on line.", 120);
     heard_only = add_beacon("W3BCN", "beacon only");
     listed = add_beacon("W3XYZ", "on the map");
     listed_index = add("W3XYZ", 39.4, 76.4);
@@ -504,8 +504,8 @@ TEST_F(HookedCommandsTest, CreateForABeaconOnlyStationAddsItAtTheDefaultPosition
   ui::list_line_commands(station);
   core::StationLists& lists = station.lists;
   ASSERT_EQ(lists.p_count, 2);
-  EXPECT_EQ(core::field(p(2), 1, 9), "W3BCN    ");
-  EXPECT_EQ(core::field(p(2), 18, 34), "@******/0000.00N/00000.00W/000/000");
+  EXPECT_EQ(text::field(p(2), 1, 9), "W3BCN    ");
+  EXPECT_EQ(text::field(p(2), 18, 34), "@******/0000.00N/00000.00W/000/000");
   EXPECT_EQ(station.ui.current_screen, "MAP");
   EXPECT_TRUE(station.ui.hooked);
   EXPECT_EQ(station.ui.hooked_index, 2);
@@ -534,7 +534,7 @@ TEST_F(HookedCommandsTest, DeleteOnlyOnTheLatestScreen) {
   fake.keyboard.push_key("D");
   ui::list_line_commands(station);
   EXPECT_EQ(station.lists.latest_count, 1);
-  EXPECT_EQ(core::field(latest(1), 1, 5), "W3XYZ");
+  EXPECT_EQ(text::field(latest(1), 1, 5), "W3XYZ");
   EXPECT_EQ(text_at(7, 1, 5), "W3XYZ") << "the lines below move up";
   EXPECT_EQ(row(8), std::string(80, ' '));
   EXPECT_EQ(row(25), std::string(80, ' '));
@@ -544,8 +544,8 @@ TEST_F(HookedCommandsTest, AllBeaconsListsTheStationsEntries) {
   station.ui.current_screen = "LSL";
   core::StationLists& lists = station.lists;
   lists.all_count = 2;
-  lists.all[1] = core::fit("W3BCN     230900 first text", 120);
-  lists.all[2] = core::fit("W3ZZZ     230905 someone else", 120);
+  lists.all[1] = text::fit("W3BCN     230900 first text", 120);
+  lists.all[2] = text::fit("W3ZZZ     230905 someone else", 120);
   mark_line(heard_only);
   fake.keyboard.push_key("A");
   ui::list_line_commands(station);

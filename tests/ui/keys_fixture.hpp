@@ -35,7 +35,7 @@ class KeysTest : public MapTest {
   // A position record for a callsign at a place in degrees (west positive).
   static std::string record(std::string_view callsign, double latitude, double longitude) {
     namespace pr = core::position_record;
-    std::string r = core::blank_record(pr::kWidth);
+    std::string r = text::blank_record(pr::kWidth);
     core::set_field(r, pr::kCallsign, callsign);
     core::set_field(r, pr::kReceiveTime, "231000");
     core::set_field(r, pr::kReportKind, "!");

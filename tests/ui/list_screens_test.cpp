@@ -7,20 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "support/station_fixture.hpp"
 
 namespace loxe {
 namespace {
 
-std::string callsign_of(int i) { return "ST" + core::two_digits(i); }
+std::string callsign_of(int i) { return "ST" + text::two_digits(i); }
 
 std::string position_record(const std::string& call, const std::string& comment = "Comment") {
-  return core::fit(core::fit(call, 9) + " 231000 !******/3930.00N/07630.00W-" + comment, 80);
+  return text::fit(text::fit(call, 9) + " 231000 !******/3930.00N/07630.00W-" + comment, 80);
 }
 
 std::string beacon_record(const std::string& call, const std::string& text) {
-  return core::fit(core::fit(call, 9) + " 231000 " + text, 120);
+  return text::fit(text::fit(call, 9) + " 231000 " + text, 120);
 }
 
 class ListScreensTest : public testing::StationTest {
@@ -30,7 +30,7 @@ class ListScreensTest : public testing::StationTest {
     station.lists.latest[0] = beacon_record("OWN", "on line.");
     for (int i = 1; i <= count; ++i) {
       station.lists.latest[static_cast<std::size_t>(i)] = beacon_record(callsign_of(i), "beacon " + std::to_string(i));
-      station.lists.paths[static_cast<std::size_t>(i)] = core::fit(callsign_of(i) + ">QQTEST,WIDE1*", 50);
+      station.lists.paths[static_cast<std::size_t>(i)] = text::fit(callsign_of(i) + ">QQTEST,WIDE1*", 50);
     }
     station.lists.latest_count = count;
   }
@@ -46,7 +46,7 @@ class ListScreensTest : public testing::StationTest {
   // The screen rows whose first characters are the callsign.
   int rows_starting_with(const std::string& call) const {
     int found = 0;
-    for (int r = 1; r <= 25; ++r) found += row(r).rfind(core::fit(call, 9), 0) == 0 ? 1 : 0;
+    for (int r = 1; r <= 25; ++r) found += row(r).rfind(text::fit(call, 9), 0) == 0 ? 1 : 0;
     return found;
   }
   void down(int times) {
@@ -66,14 +66,14 @@ TEST_F(ListScreensTest, PositionsRowsLegendAndTrackMemory) {
   EXPECT_EQ(station.ui.current_screen, "POSITS");
   EXPECT_EQ(row(2).substr(2, 40), " POSITIONS  (80 yard Pos filter is on)  ");
   EXPECT_EQ(row(2).substr(53, 25), " Hook with cursr & Enter ");
-  EXPECT_EQ(row(4), core::fit("UNIT      RECVED ENTERED   LAT      LONG    CSE SPD Comments ", 80));
+  EXPECT_EQ(row(4), text::fit("UNIT      RECVED ENTERED   LAT      LONG    CSE SPD Comments ", 80));
   EXPECT_EQ(row(6), position_record("OWN"));
   EXPECT_EQ(row(7), position_record("ST01"));
   EXPECT_EQ(row(8), position_record("ST02"));
   EXPECT_EQ(row(9), std::string(80, ' '));
   EXPECT_EQ(row(23), " ! fixed site,   @/z Local/Zulu time,   #Markd for special display,  T Tracking ");
   EXPECT_EQ(row(24), " * objects(violet),    + Your UPLINKs(yellow),     - Killed,     A Alarm is set ");
-  EXPECT_EQ(row(25).substr(53), core::fit("Track Memory is 5 % full.", 27));
+  EXPECT_EQ(row(25).substr(53), text::fit("Track Memory is 5 % full.", 27));
   // The legend is framed in yellow; the band behind the title is cyan.
   EXPECT_EQ(fake.display.pixel(0, 22 * 14), 14);
   EXPECT_EQ(fake.display.pixel(639, 24 * 14 - 1), 14);
@@ -114,7 +114,7 @@ TEST_P(PositionsFlag, ColumnTenShowsTheLaterRule) {
   station.lists.tracked_station = c.tracked ? 2 : -1;
   ui::show_positions_list(station);
   EXPECT_EQ(row(8)[9], c.flag);
-  EXPECT_EQ(row(8).substr(0, 9), core::fit("ST02", 9));
+  EXPECT_EQ(row(8).substr(0, 9), text::fit("ST02", 9));
   EXPECT_EQ(row(8).substr(10), position_record("ST02").substr(10));
   EXPECT_EQ(row(7)[9], ' ');
 }
@@ -164,7 +164,7 @@ TEST_P(LatestPaging, ClampsTheStartAndShowsOnePage) {
   EXPECT_EQ(station.ui.latest_last_shown, c.end);
   EXPECT_EQ(station.ui.first_shown_index, c.clamped_start);
   const std::string rule = "--------  ------ ---------------------------------------------------------------";
-  std::string row5 = core::fit(rule, 80);
+  std::string row5 = text::fit(rule, 80);
   row5.replace(68, c.indicator.size(), c.indicator);
   EXPECT_EQ(row(5), row5);
   EXPECT_EQ(row(6), station.lists.latest[static_cast<std::size_t>(c.clamped_start)].substr(0, 80));
@@ -198,7 +198,7 @@ TEST_F(ListScreensTest, LatestFullLengthFormTakesTwoRowsForALongRecord) {
   ui::show_latest_list(station);
   EXPECT_EQ(station.ui.current_screen, "LSL");
   EXPECT_EQ(row(7), station.lists.latest[1].substr(0, 80));
-  EXPECT_EQ(row(8), core::fit(core::trim_right(station.lists.latest[1].substr(80)), 80));
+  EXPECT_EQ(row(8), text::fit(text::trim_right(station.lists.latest[1].substr(80)), 80));
   EXPECT_EQ(row(9), station.lists.latest[2].substr(0, 80));
 
   station.ui.last_command_key = "L";
@@ -213,7 +213,7 @@ TEST_F(ListScreensTest, LatestHeadingsAndBand) {
   ui::show_latest_list(station);
   EXPECT_EQ(row(2).substr(4, 36), " LATEST BCNS time of latest receipt ");
   EXPECT_EQ(row(4), "UNIT      RECVED BEACON  TEXT               (Use > key to see full length lines)");
-  EXPECT_EQ(row(5), core::fit("--------  ------ ---------------------------------------------------------------", 80));
+  EXPECT_EQ(row(5), text::fit("--------  ------ ---------------------------------------------------------------", 80));
   EXPECT_EQ(fake.display.pixel(600, 5), 2);
   EXPECT_FALSE(station.ui.message_lines_on_screen);
 }
@@ -234,7 +234,7 @@ TEST_P(HeardHeader, LabelsRunFromTheCurrentSlotBackToSlotOne) {
   for (int s = 0; s <= 23; ++s) station.lists.heard[static_cast<std::size_t>(s)][0] = static_cast<std::int16_t>((s + 5) % 24);
   station.lists.heard_slot = c.current_slot;
   ui::show_heard_list(station);
-  EXPECT_EQ(row(4), core::fit(c.heading, 80));
+  EXPECT_EQ(row(4), text::fit(c.heading, 80));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -261,8 +261,8 @@ TEST_F(ListScreensTest, HeardRowsShowCountsWithDotsForNothing) {
   EXPECT_EQ(row(2).substr(4, 38), " HEARD LOG (per hour for last 24 hrs) ");
   EXPECT_EQ(row(2).substr(59, 17), " Use F1 for HELP ");
   EXPECT_EQ(row(6), std::string(80, ' ')) << "the own station has no counts";
-  EXPECT_EQ(row(7), core::fit(core::fit("ST01", 10) + " 2  . 12 ", 80));
-  EXPECT_EQ(row(8), core::fit(core::fit("ST02", 10) + " . 99  . ", 80));
+  EXPECT_EQ(row(7), text::fit(text::fit("ST01", 10) + " 2  . 12 ", 80));
+  EXPECT_EQ(row(8), text::fit(text::fit("ST02", 10) + " . 99  . ", 80));
   EXPECT_EQ(row(9), std::string(80, ' '));
   EXPECT_EQ(fake.display.pixel(600, 5), 4);
 
@@ -270,8 +270,8 @@ TEST_F(ListScreensTest, HeardRowsShowCountsWithDotsForNothing) {
   fill_latest(20);
   station.ui.list_start = 16;
   ui::show_heard_list(station);
-  EXPECT_EQ(row(6).substr(0, 10), core::fit("ST16", 10));
-  EXPECT_EQ(row(10).substr(0, 10), core::fit("ST20", 10));
+  EXPECT_EQ(row(6).substr(0, 10), text::fit("ST16", 10));
+  EXPECT_EQ(row(10).substr(0, 10), text::fit("ST20", 10));
 }
 
 // --- DIGIPEATERS USED ---
@@ -280,8 +280,8 @@ TEST_F(ListScreensTest, DigipeatersShowTheHeadersAndPlaceTheMarkerWithoutDrawing
   fill_latest(2);
   ui::show_digipeaters_list(station);
   EXPECT_EQ(station.ui.current_screen, "LSD");
-  EXPECT_EQ(row(4), core::fit("FROM>TO..,DIGI-1,DIGI-2*,DIGI-3....:      (* shows last digi heard by you)", 80));
-  EXPECT_EQ(row(7), core::fit("ST01>QQTEST,WIDE1*", 80));
+  EXPECT_EQ(row(4), text::fit("FROM>TO..,DIGI-1,DIGI-2*,DIGI-3....:      (* shows last digi heard by you)", 80));
+  EXPECT_EQ(row(7), text::fit("ST01>QQTEST,WIDE1*", 80));
   EXPECT_EQ(row(9), std::string(80, ' '));
   for (int y = 0; y < fake.display.height(); ++y) {
     for (int x = 0; x < 640; ++x) ASSERT_NE(fake.display.pixel(x, y), 14) << "ring drawn at " << x << "," << y;
@@ -406,9 +406,9 @@ TEST_F(ListScreensTest, AllWithAHookedStationShowsOnlyItsEntriesButCountsEveryEn
 
   EXPECT_EQ(row(3).substr(29, 51), "[*** While OTHERpkts is on, LOG is not updated ***]");
   EXPECT_EQ(row(1).substr(3, 45), " ALL BEACONS, SHOWN AT TIME OF FIRST RECEIPT ");
-  EXPECT_EQ(row(5), core::fit(core::fit("HOOKED", 9) + " 231000 first", 80));
+  EXPECT_EQ(row(5), text::fit(text::fit("HOOKED", 9) + " 231000 first", 80));
   EXPECT_EQ(shot_row_6, std::string(80, ' ')) << "the pause came after 18 examined entries";
-  EXPECT_EQ(row(6), core::fit(core::fit("HOOKED", 9) + " 231000 after the pause", 80));
+  EXPECT_EQ(row(6), text::fit(text::fit("HOOKED", 9) + " 231000 after the pause", 80));
   EXPECT_EQ(rows_starting_with("ST02") + rows_starting_with("ST03"), 0);
 }
 
@@ -420,10 +420,10 @@ TEST_F(ListScreensTest, OnlyFromListsTheCurrentLatestStation) {
   station.lists.latest_index = 3;
   ui::show_only_from(station);
   EXPECT_EQ(station.ui.current_screen, "ALL");
-  EXPECT_EQ(row(3).substr(29, 21), " ONLY FROM  " + core::fit("ST03", 9));
-  EXPECT_EQ(row(5), core::fit(core::fit("ST03", 9) + " 231000 text", 80));
-  EXPECT_EQ(row(6), core::fit(core::fit("ST03", 9) + " 231000 one", 80));
-  EXPECT_EQ(row(7), core::fit(core::fit("ST03", 9) + " 231000 two", 80));
+  EXPECT_EQ(row(3).substr(29, 21), " ONLY FROM  " + text::fit("ST03", 9));
+  EXPECT_EQ(row(5), text::fit(text::fit("ST03", 9) + " 231000 text", 80));
+  EXPECT_EQ(row(6), text::fit(text::fit("ST03", 9) + " 231000 one", 80));
+  EXPECT_EQ(row(7), text::fit(text::fit("ST03", 9) + " 231000 two", 80));
   EXPECT_EQ(row(8), std::string(80, ' '));
   EXPECT_EQ(rows_starting_with("ST03"), 3);
   EXPECT_DOUBLE_EQ(fake.clock.elapsed_seconds(), 0) << "no pause";

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "ui/keys_fixture.hpp"
 
 namespace loxe {
@@ -66,7 +66,7 @@ TEST_P(MenuTexts, ShowTheirLineOnRow25AndDoNothingWhenNoKeyComes) {
   attach_tnc();
   const std::string before = state();
   const std::string shown = menu_row(GetParam().opening);
-  EXPECT_EQ(shown, core::left(" " + GetParam().text + " ? _" + std::string(40, ' '), 80));
+  EXPECT_EQ(shown, text::left(" " + GetParam().text + " ? _" + std::string(40, ' '), 80));
   EXPECT_EQ(state(), before);
   EXPECT_EQ(station.ui.last_command_key, "");
   EXPECT_EQ(tnc_written(), "");
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_FALSE(s.platform.files->exists("\\CFIG501.LOX"));
                  }},
         ItemCase{"helps_on_screen_help", {"?", "o"},
-                 [](core::Station& s) { EXPECT_EQ(core::left(s.display().text_row(1), 15), " ON SCREEN HELP"); }},
+                 [](core::Station& s) { EXPECT_EQ(text::left(s.display().text_row(1), 15), " ON SCREEN HELP"); }},
         ItemCase{"helps_help_screen", {"?", "h"}, [](core::Station& s) { EXPECT_EQ(s.ui.current_screen, "HELP"); }},
         ItemCase{"helps_info_screen", {"?", "i"}, [](core::Station& s) { EXPECT_EQ(s.ui.current_screen, "INFO"); }},
         ItemCase{"helps_more_screen", {"?", "m"}, [](core::Station& s) { EXPECT_EQ(s.ui.current_screen, "MORE"); }},
@@ -151,13 +151,13 @@ INSTANTIATE_TEST_SUITE_P(
                    EXPECT_EQ(s.ui.current_screen, "LSL");
                  }},
         ItemCase{"wx_not_yet_implemented", {"W", "s"},
-                 [](core::Station& s) { EXPECT_EQ(core::mid(s.display().text_row(23), 2, 21), "Not yet implemented.."); }}),
+                 [](core::Station& s) { EXPECT_EQ(text::mid(s.display().text_row(23), 2, 21), "Not yet implemented.."); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MenusTest, FileLoadAndAppendKeepTheirAnswerForTheLoadRoutine) {
   for (const char* answer : {"a", "l"}) {
     keys({"F", answer});
-    EXPECT_EQ(station.ui.last_command_key, core::to_upper(answer));
+    EXPECT_EQ(station.ui.last_command_key, text::to_upper(answer));
   }
 }
 

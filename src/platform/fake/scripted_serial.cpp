@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 
 namespace loxe::platform {
 
@@ -63,7 +63,7 @@ std::optional<double> ScriptedSerialPort::next_event_in() {
 }
 
 ScriptedSerialPort& ScriptedSerialPorts::port(const std::string& name) {
-  auto& slot = ports_[core::to_upper(name)];
+  auto& slot = ports_[text::to_upper(name)];
   if (!slot) {
     slot = std::make_unique<ScriptedSerialPort>(clock_, errors_, 2048);
     if (waiter_ != nullptr) waiter_->add_source(slot.get());
@@ -75,7 +75,7 @@ std::unique_ptr<SerialPort> ScriptedSerialPorts::open(std::string_view device_te
   opened_.emplace_back(device_text);
   const std::string text(device_text);
   const auto colon = text.find(':');
-  const std::string name = core::to_upper(colon == std::string::npos ? text : text.substr(0, colon + 1));
+  const std::string name = text::to_upper(colon == std::string::npos ? text : text.substr(0, colon + 1));
   if (auto refusal = refusals_.find(name); refusal != refusals_.end()) {
     const int number = refusal->second;
     refusals_.erase(refusal);

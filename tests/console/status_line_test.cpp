@@ -1,5 +1,5 @@
 // The status line and the settings line: every field in its words and widths, and their frames.
-#include "ui/status_line.hpp"
+#include "console/status_line.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,7 @@ class StatusLineCases : public StatusLineTest, public ::testing::WithParamInterf
 
 TEST_P(StatusLineCases, RowShowsEveryFieldInOrder) {
   GetParam().set(station.settings);
-  ui::show_status_line(station);
+  console::show_status_line(station);
   EXPECT_EQ(row(24).substr(0, 75), GetParam().expected);
   EXPECT_EQ(row(24).substr(75), "     ");
 }
@@ -77,13 +77,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StatusLineTest, WithoutATncPortTransmitIsSwitchedOff) {
   station.settings.tnc_port_in_use = false;
-  ui::show_status_line(station);
+  console::show_status_line(station);
   EXPECT_EQ(row(24).substr(6, 6), "| xmt ");
   EXPECT_FALSE(station.settings.transmit);
 }
 
 TEST_F(StatusLineTest, FramedInYellowAroundRow24) {
-  ui::show_status_line(station);
+  console::show_status_line(station);
   EXPECT_EQ(fake.display.pixel(0, 23 * 14), 14);
   EXPECT_EQ(fake.display.pixel(639, 24 * 14 - 1), 14);
   EXPECT_EQ(fake.display.pixel(320, 23 * 14), 14);
@@ -91,7 +91,7 @@ TEST_F(StatusLineTest, FramedInYellowAroundRow24) {
 
 TEST_F(StatusLineTest, SettingsLineShowsTheSetupSwitchesThenTheStatusLine) {
   station.settings.own_alias = "RELAY";
-  ui::show_settings_line(station);
+  console::show_settings_line(station);
   EXPECT_EQ(row(23),
             " BEEPS-ON  | dgps-off | ScreenSaver-off | POSrate = 30 / 600   | MYAlias=RELAY  ");
   EXPECT_EQ(row(24).substr(0, 6), "| TNC ");
@@ -103,14 +103,14 @@ TEST_F(StatusLineTest, SettingsLineShowsTheSetupSwitchesThenTheStatusLine) {
   station.settings.screen_saver = true;
   station.settings.sensor_refresh_seconds = 20;
   station.settings.gps_transmit_seconds = 300;
-  ui::show_settings_line(station);
+  console::show_settings_line(station);
   EXPECT_EQ(row(23).substr(0, 70), " beeps-off | DGPS-ON  | SCREENSAVER-ON  | POSrate = 20 / 300   | MYAli");
 }
 
 TEST_F(StatusLineTest, FramesFollowTheRowsOfThe200LineModes) {
   fake.display.set_mode(platform::DisplayMode::cga_640x200x16);
   station.run.vertical_scale = 0.5714286;
-  ui::show_status_line(station);
+  console::show_status_line(station);
   // Row 24 covers pixel rows 184..191 at 8 pixels a row.
   EXPECT_EQ(fake.display.pixel(0, 184), 14);
   EXPECT_EQ(fake.display.pixel(639, 191), 14);

@@ -1,11 +1,11 @@
 // The one-key wait, the menu row and the typed-answer row.
-#include "ui/prompts.hpp"
+#include "console/prompts.hpp"
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/station.hpp"
-#include "ui/screen.hpp"
+#include "console/screen.hpp"
 
-namespace loxe::ui {
+namespace loxe::console {
 
 namespace {
 
@@ -26,7 +26,7 @@ std::string wait_key(core::Station& station) {
   const double start = station.now();
   platform::Keyboard& keyboard = *station.platform.keyboard;
   for (;;) {
-    answer = core::to_upper(keyboard.read_key());
+    answer = text::to_upper(keyboard.read_key());
     if (!answer.empty() || seconds_since(station, start) > kWaitKeySeconds) break;
     station.platform.idle(kKeyPollSeconds);
   }
@@ -36,7 +36,7 @@ std::string wait_key(core::Station& station) {
 }
 
 std::string menu_prompt(core::Station& station, std::string_view menu_text) {
-  print_at(station, 25, 1, core::left(" " + std::string(menu_text) + " ? _" + std::string(40, ' '), 80));
+  print_at(station, 25, 1, text::left(" " + std::string(menu_text) + " ? _" + std::string(40, ' '), 80));
   frame_pixel_rows(station, 24 * 14, 25 * 14 - 1, 11);
   const std::string answer = wait_key(station);
   print_at(station, 25, 1, std::string(80, ' '));
@@ -98,4 +98,4 @@ std::string ask(core::Station& station, std::string_view question, int max_lengt
   return input_line(station, max_length);
 }
 
-}  // namespace loxe::ui
+}  // namespace loxe::console

@@ -1,12 +1,12 @@
 // Text and number helpers shared by every part of the station.
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
-namespace loxe::core {
+namespace loxe::text {
 
 std::string mid(std::string_view text, int start, int length) {
   if (start < 1) start = 1;
@@ -212,4 +212,4 @@ std::string two_digits(int value) {
 
 std::string ddhhmm(int day, int hour, int minute) { return two_digits(day) + two_digits(hour) + two_digits(minute); }
 
-}  // namespace loxe::core
+}  // namespace loxe::text

@@ -8,7 +8,7 @@ namespace loxe::core {
 struct Station;
 }
 
-namespace loxe::ui {
+namespace loxe::console {
 
 // A rectangle in `colour` from pixel column 0 to 639 between two pixel rows given for the 350-line
 // layout (for example 23 x 14 and 24 x 14 - 1 for text row 24); both rows are scaled by the vertical
@@ -17,4 +17,4 @@ void frame_pixel_rows(core::Station& station, int top_row_350, int bottom_row_35
 // Text at a 1-based row and column in the current colours; the cursor stays after it.
 void print_at(core::Station& station, int row, int column, std::string_view text);
 
-}  // namespace loxe::ui
+}  // namespace loxe::console

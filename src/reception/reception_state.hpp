@@ -1,5 +1,5 @@
 #pragma once
-// The working fields of the packet being handled: the intake fills them from the monitor line, the
+// The reception subsystem's state. The working fields of the packet being handled: the intake fills them from the monitor line, the
 // decoders and the message handling read them. Positions are 1-based, as in the line itself.
 
 #include <string>
@@ -25,6 +25,21 @@ struct CurrentPacket {
   // station still reads "NEW" leaves its comment here instead, to become the station's beacon text.
   std::string information;
   int accept = 0;                // 0 = reject
+};
+
+// The records on their way to the P-list, and the comment of the report being decoded.
+struct Reception {
+  CurrentPacket packet;
+  // The record a decoder, a sensor or the operator has made; empty (or blank) when there is none.
+  std::string pending_position_record;
+  std::string deferred_position_record;
+  int deferred_index = 0;  // the P-list index the deferred record belongs to
+
+  // The comment of the position report being decoded: for the time-stamped formats its first 7
+  // characters and "/" in front of the text from the comment start. The comment length counts only
+  // the text from the comment start.
+  std::string comment;
+  int comment_length = 0;
 };
 
 }  // namespace loxe::reception

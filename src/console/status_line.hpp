@@ -6,9 +6,9 @@ namespace loxe::core {
 struct Station;
 }
 
-namespace loxe::ui {
+namespace loxe::console {
 
 void show_status_line(core::Station& station);
 void show_settings_line(core::Station& station);
 
-}  // namespace loxe::ui
+}  // namespace loxe::console

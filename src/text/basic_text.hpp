@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace loxe::core {
+namespace loxe::text {
 
 // Substring from 1-based position `start`, at most `length` characters; out-of-range parts are empty.
 std::string mid(std::string_view text, int start, int length);
@@ -56,4 +56,4 @@ std::string two_digits(int value);
 // DDHHMM: day of month, hour, minute, each two digits.
 std::string ddhhmm(int day, int hour, int minute);
 
-}  // namespace loxe::core
+}  // namespace loxe::text

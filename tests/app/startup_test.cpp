@@ -1,6 +1,6 @@
 // Start-up, the loop preamble and the main loop: the display fallback, the first screen, the ports,
 // and the order and thresholds of one pass of the loop.
-#include "core/startup.hpp"
+#include "app/startup.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "files/error_trap.hpp"
 #include "support/station_fixture.hpp"
 
@@ -54,14 +54,14 @@ class StartupTest : public testing::StationTest {
     s.satnav_line = [this](core::Station&, const std::string& line) { calls.push_back("satnav:" + line); };
     s.plot_own_station = [this](core::Station& st) { calls.push_back("plot" + std::to_string(st.lists.p_index)); };
     s.gps_read_port = [this](core::Station&) { calls.push_back("gps"); };
-    s.weather_station_read = [this](core::Station&) { calls.push_back("wx"); };
-    s.df_read = [this](core::Station&) { calls.push_back("df"); };
+    s.wx_read_station = [this](core::Station&) { calls.push_back("wx"); };
+    s.df_read_unit = [this](core::Station&) { calls.push_back("df"); };
     s.immediate_position_store = [this](core::Station&) { calls.push_back("store"); };
   }
 
   void start() {
-    core::start_up(station);
-    core::loop_preamble(station);
+    app::start_up(station);
+    app::loop_preamble(station);
   }
 
   platform::ScriptedSerialPort& tnc_port() { return fake.serial.port("COM1:"); }
@@ -78,18 +78,18 @@ TEST(ConfigurationExtension, TakesThreeCharactersAfterTheFirstSlash) {
       {"/", ""},           {"x /WX", "WX"},   {"/a/b", "a/b"},     {"GPS", "LOX"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(core::configuration_extension(c.command_line), c.extension) << "command line \"" << c.command_line << "\"";
+    EXPECT_EQ(app::configuration_extension(c.command_line), c.extension) << "command line \"" << c.command_line << "\"";
   }
 }
 
 TEST_F(StartupTest, WithoutAMapListTheProgramCannotRun) {
   std::filesystem::remove(fake.dir.path() / "MAPLIST.lox");
-  EXPECT_THROW(core::start_up(station), files::FatalStop);
-  EXPECT_EQ(core::trim_right(row(1)), "Can't run without MAPLIST.lox file!");
+  EXPECT_THROW(app::start_up(station), files::FatalStop);
+  EXPECT_EQ(text::trim_right(row(1)), "Can't run without MAPLIST.lox file!");
 }
 
 TEST_F(StartupTest, AMissingConfigurationLeadsIntoTheFirstRunQuestions) {
-  station.loop_steps.read_configuration = core::default_loop_steps().read_configuration;
+  station.loop_steps.read_configuration = app::default_loop_steps().read_configuration;
   int first_runs = 0;
   std::string notice;
   station.loop_steps.first_run_setup = [&](core::Station& st) {
@@ -104,7 +104,7 @@ TEST_F(StartupTest, AMissingConfigurationLeadsIntoTheFirstRunQuestions) {
 
 TEST_F(StartupTest, ConfigurationFileNameFollowsTheSwitch) {
   fake.platform.command_line = "/GPS";
-  core::start_up(station);
+  app::start_up(station);
   EXPECT_EQ(station.run.configuration_file, "\\CFIG501.GPS");
 }
 
@@ -124,7 +124,7 @@ class DisplayFallback : public StartupTest, public ::testing::WithParamInterface
 TEST_P(DisplayFallback, TakesTheBestModeOnOffer) {
   const FallbackCase& c = GetParam();
   for (platform::DisplayMode m : c.refused) fake.display.refuse_mode(m);
-  core::start_up(station);
+  app::start_up(station);
   EXPECT_EQ(fake.display.mode(), c.mode);
   EXPECT_EQ(station.run.display_kind, c.kind);
   EXPECT_DOUBLE_EQ(station.run.vertical_scale, c.scale);
@@ -133,7 +133,7 @@ TEST_P(DisplayFallback, TakesTheBestModeOnOffer) {
   // No message and no tones: the fallback is silent, and the general trap is armed afterwards.
   EXPECT_TRUE(fake.speaker.tones.empty());
   EXPECT_EQ(station.errors.armed, files::ArmedTrap::general);
-  EXPECT_EQ(row(25), core::fit(core::kSuspendedBanner, 80));
+  EXPECT_EQ(row(25), text::fit(app::kSuspendedBanner, 80));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,33 +158,33 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StartupTest, BannerWhileStartingThenStatusLineUnderTheMap) {
   station.settings.tnc_port_in_use = true;
-  core::start_up(station);
-  EXPECT_EQ(row(25), core::fit(" ***|  Packet Processing is SUSPENDED while blue-boxed PROMPTS are visible |***", 80));
+  app::start_up(station);
+  EXPECT_EQ(row(25), text::fit(" ***|  Packet Processing is SUSPENDED while blue-boxed PROMPTS are visible |***", 80));
   // The banner row is framed in light cyan.
   EXPECT_EQ(fake.display.pixel(0, 24 * 14), 11);
   EXPECT_EQ(fake.display.pixel(639, 25 * 14 - 1), 11);
 
-  core::loop_preamble(station);
+  app::loop_preamble(station);
   EXPECT_EQ(station.ui.current_screen, "MAP");
-  EXPECT_EQ(row(24), core::fit("| TNC | XMT | UP | DR | LOG | FLTR | BCNS | cw | VHF | RELAY", 80));
+  EXPECT_EQ(row(24), text::fit("| TNC | XMT | UP | DR | LOG | FLTR | BCNS | cw | VHF | RELAY", 80));
   EXPECT_EQ(fake.display.pixel(0, 23 * 14), 14);
   EXPECT_EQ(station.errors.file_name_in_use, "COMM");
   EXPECT_EQ(fake.display.text_foreground(), 15);
 }
 
 TEST_F(StartupTest, OwnOnLineRecordCarriesTheVersionAndTime) {
-  station.lists.p_list[0] = core::fit("N3XYZ-1   231000 !******/3930.00N/07630.00W-", 80);
+  station.lists.p_list[0] = text::fit("N3XYZ-1   231000 !******/3930.00N/07630.00W-", 80);
   start();
   EXPECT_EQ(station.run.own_callsign, "N3XYZ-1");
-  EXPECT_EQ(station.lists.latest[0], core::fit("N3XYZ-1   231000 @231000/LOXE 5.03 on line.", 120));
+  EXPECT_EQ(station.lists.latest[0], text::fit("N3XYZ-1   231000 @231000/LOXE 5.03 on line.", 120));
   EXPECT_EQ(station.view.home_view.range, station.view.range);
 }
 
 TEST_F(StartupTest, SetPositionModeShowsTheMapDefaultedNotice) {
   station.ui.set_position_mode = true;
   start();
-  EXPECT_EQ(row(23), core::fit("** MAP is defaulted to Lat/Long/Rng given on 1st 3 lines of MAPLIST.lox file **", 80));
-  EXPECT_EQ(row(24), core::fit("** Non-US stations should use text editor to center this map on your country **", 80));
+  EXPECT_EQ(row(23), text::fit("** MAP is defaulted to Lat/Long/Rng given on 1st 3 lines of MAPLIST.lox file **", 80));
+  EXPECT_EQ(row(24), text::fit("** Non-US stations should use text editor to center this map on your country **", 80));
   EXPECT_EQ(fake.display.pixel(0, 22 * 14), 14);
   EXPECT_EQ(fake.display.pixel(639, 24 * 14 - 1), 14);
 }
@@ -233,7 +233,7 @@ TEST_F(StartupTest, AnUnopenablePortIsReportedAndTheStationRunsOn) {
   start();
   EXPECT_FALSE(station.link.tnc);
   spy_on_loop();
-  EXPECT_NO_THROW(core::main_loop_pass(station));
+  EXPECT_NO_THROW(app::main_loop_pass(station));
 }
 
 TEST_F(StartupTest, FlushDiscardsWhatTheTncSentBeforeTheLoop) {
@@ -254,7 +254,7 @@ TEST_F(StartupTest, OnePassRunsItsStepsInOrder) {
   tnc_port().deliver("N3XYZ>BEACON:!3930.00N/07630.00W-\r");
   sensor_port().deliver("weather!");
   station.errors.error_number = 53;
-  core::main_loop_pass(station);
+  app::main_loop_pass(station);
   EXPECT_EQ(calls, (std::vector<std::string>{"tick", "deferred", "intake", "key", "wx", "store"}));
   EXPECT_EQ(station.errors.error_number, 0);
   EXPECT_NEAR(station.run.sensor_read_time, station.now(), 0.01);
@@ -265,16 +265,16 @@ TEST_F(StartupTest, TncIntakeNeedsMoreThanNineCharacters) {
   start();
   spy_on_loop();
   tnc_port().deliver("123456789");
-  core::main_loop_pass(station);
+  app::main_loop_pass(station);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "intake"), 0);
   tnc_port().deliver("0");
-  core::main_loop_pass(station);
+  app::main_loop_pass(station);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "intake"), 1);
 
   // Not while something other than a TNC is attached.
   calls.clear();
   station.run.attachment_mode = "NONE";
-  core::main_loop_pass(station);
+  app::main_loop_pass(station);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "intake"), 0);
 }
 
@@ -283,18 +283,18 @@ TEST_F(StartupTest, PeriodicTickEveryFiveSecondsAndOnceMoreAfterMidnight) {
   spy_on_loop();
   station.run.last_periodic_run = station.now();
   fake.clock.advance(5);
-  core::main_loop_pass(station);
+  app::main_loop_pass(station);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "tick"), 0);
   fake.clock.advance(0.1);
-  core::main_loop_pass(station);
+  app::main_loop_pass(station);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "tick"), 1);
 
   // Just before midnight the last tick was at 86398; at 00:00:01 the difference is large again.
   testing::FakePlatform late({2026, 12, 23, 23, 59, 58});
   give_map_list(late);
-  core::Station night(late.platform);
-  core::start_up(night);
-  core::loop_preamble(night);
+  core::Station night(late.platform); files::install_error_trap(night);
+  app::start_up(night);
+  app::loop_preamble(night);
   int ticks = 0;
   night.loop_steps.periodic_tick = [&](core::Station& st) {
     ++ticks;
@@ -303,7 +303,7 @@ TEST_F(StartupTest, PeriodicTickEveryFiveSecondsAndOnceMoreAfterMidnight) {
   night.loop_steps.dispatch_key = [](core::Station&) { return false; };
   night.run.last_periodic_run = night.now();
   late.clock.advance(3);
-  core::main_loop_pass(night);
+  app::main_loop_pass(night);
   EXPECT_EQ(ticks, 1);
 }
 
@@ -312,10 +312,10 @@ TEST_F(StartupTest, DeferredStoreWaitsMoreThanOneSecond) {
   spy_on_loop();
   station.run.pending_store_time = station.now();
   fake.clock.advance(1);
-  core::main_loop_pass(station);
+  app::main_loop_pass(station);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "deferred"), 0);
   fake.clock.advance(0.1);
-  core::main_loop_pass(station);
+  app::main_loop_pass(station);
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "deferred"), 1);
 }
 
@@ -339,7 +339,7 @@ TEST_P(SensorBranches, FirstMatchingKindWithEnoughCharacters) {
   station.run.gps_rest_time = station.now() - c.seconds_since_last_read;
   station.run.sensor_read_time = station.now() - c.seconds_since_last_read;
   sensor_port().deliver(std::string(static_cast<std::size_t>(c.characters - 1), 'x') + "\r");
-  core::main_loop_pass(station);
+  app::main_loop_pass(station);
   std::vector<std::string> sensor_calls;
   for (const std::string& call : calls) {
     if (call != "tick" && call != "key") sensor_calls.push_back(call.substr(0, call.find(':')));
@@ -379,7 +379,7 @@ TEST_F(StartupTest, SatnavLineIsTakenUpToItsCarriageReturn) {
   start();
   spy_on_loop();
   sensor_port().deliver("FIX 3930.00N 07630.00W 12:00:00 SAT\rNEXT LINE THAT IS LONG ENOUGH");
-  core::main_loop_pass(station);
+  app::main_loop_pass(station);
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "satnav:FIX 3930.00N 07630.00W 12:00:00 SAT"), 1);
   EXPECT_EQ(station.link.sensor_buffer, "NEXT LINE THAT IS LONG ENOUGH");
@@ -388,12 +388,12 @@ TEST_F(StartupTest, SatnavLineIsTakenUpToItsCarriageReturn) {
 TEST_F(StartupTest, WeatherStoreCopiesTheOwnRecordWithoutTrailingBlanks) {
   station.settings.weather = true;
   station.settings.sensor_port = "COM2:";
-  station.lists.p_list[0] = core::fit("N3XYZ     231000 !******/3930.00N/07630.00W_", 80);
+  station.lists.p_list[0] = text::fit("N3XYZ     231000 !******/3930.00N/07630.00W_", 80);
   start();
   spy_on_loop();
   station.run.sensor_read_time = station.now() - 100;
   sensor_port().deliver("!!");
-  core::main_loop_pass(station);
+  app::main_loop_pass(station);
   EXPECT_EQ(station.reception.pending_position_record, "N3XYZ     231000 !******/3930.00N/07630.00W_");
   EXPECT_EQ(station.lists.p_index, 0);
 }
@@ -410,28 +410,28 @@ TEST_F(StartupTest, SinglePortSwitchingDrivesDtrOnlyInHspMode) {
   // TNC side for at least the refresh period (30 s).
   station.run.gps_rest_time = station.now();
   fake.clock.advance(30);
-  core::main_loop_pass(station);
+  app::main_loop_pass(station);
   EXPECT_EQ(port.modem_control() & 1, 1);
 
   fake.clock.advance(0.5);
-  core::main_loop_pass(station);
+  app::main_loop_pass(station);
   EXPECT_EQ(port.modem_control() & 1, 0);
   EXPECT_EQ(row(1).substr(59, 21), " Toggling for NMEA...");
   EXPECT_EQ(fake.display.pixel(59 * 8, 0), 10);
 
   // GPS side for at least 2 seconds, then back with DTR and RTS on.
   fake.clock.advance(2);
-  core::main_loop_pass(station);
+  app::main_loop_pass(station);
   EXPECT_EQ(port.modem_control() & 1, 0);
   fake.clock.advance(0.1);
-  core::main_loop_pass(station);
+  app::main_loop_pass(station);
   EXPECT_EQ(port.modem_control() & 3, 3);
   EXPECT_NEAR(station.run.gps_rest_time, station.now(), 0.01);
 
   // SPM alone (single-port without HSP) never touches DTR.
   station.settings.hsp = false;
   station.run.gps_rest_time = station.now() - 100;
-  core::main_loop_pass(station);
+  app::main_loop_pass(station);
   EXPECT_EQ(port.modem_control() & 3, 3);
 }
 

@@ -1,5 +1,6 @@
 // The prompt primitives: the one-key wait, the menu row, the question row and typed answers.
-#include "ui/prompts.hpp"
+#include "console/prompts.hpp"
+#include "files/error_trap.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +23,7 @@ class WaitKeyCases : public PromptsTest, public ::testing::WithParamInterface<Ke
 TEST_P(WaitKeyCases, AnswersTheKeyUpperCased) {
   fake.keyboard.push_wait(3);
   fake.keyboard.push_key(GetParam().key);
-  EXPECT_EQ(ui::wait_key(station), GetParam().answer);
+  EXPECT_EQ(console::wait_key(station), GetParam().answer);
   EXPECT_EQ(station.ui.last_command_key, GetParam().answer);
   EXPECT_NEAR(fake.clock.elapsed_seconds(), 3, 0.1);
 }
@@ -39,18 +40,18 @@ TEST_F(PromptsTest, WaitKeyGivesUpAfter15Seconds) {
   fake.keyboard.push_wait(20);
   fake.keyboard.push_key("X");
   station.ui.last_command_key = "M";
-  EXPECT_EQ(ui::wait_key(station), "");
+  EXPECT_EQ(console::wait_key(station), "");
   EXPECT_EQ(station.ui.last_command_key, "");
   EXPECT_GT(fake.clock.elapsed_seconds(), 15);
   EXPECT_LT(fake.clock.elapsed_seconds(), 15.5);
   // The key that came too late is still there for whoever reads next.
-  EXPECT_EQ(ui::wait_key(station), "X");
+  EXPECT_EQ(console::wait_key(station), "X");
 }
 
 TEST_F(PromptsTest, WaitKeyAcrossMidnightStillEnds) {
   testing::FakePlatform late({2026, 12, 23, 23, 59, 55});
-  core::Station night(late.platform);
-  EXPECT_EQ(ui::wait_key(night), "");
+  core::Station night(late.platform); files::install_error_trap(night);
+  EXPECT_EQ(console::wait_key(night), "");
   EXPECT_LT(late.clock.elapsed_seconds(), 16);
 }
 
@@ -64,7 +65,7 @@ TEST_F(PromptsTest, MenuIsFramedOnRow25WhileItWaitsThenBlanked) {
   });
   fake.keyboard.push_shot("menu");
   fake.keyboard.push_key("b");
-  EXPECT_EQ(ui::menu_prompt(station, "SETUP:  Beeps, GPSoptns"), "B");
+  EXPECT_EQ(console::menu_prompt(station, "SETUP:  Beeps, GPSoptns"), "B");
   EXPECT_EQ(row_while_waiting, (" SETUP:  Beeps, GPSoptns ? _" + std::string(52, ' ')));
   EXPECT_EQ(frame_top, 11);
   EXPECT_EQ(frame_bottom, 11);
@@ -78,7 +79,7 @@ TEST_F(PromptsTest, LongMenuTextIsCutTo80Columns) {
   fake.keyboard.set_shot_writer([&](const std::string&) { shown = row(25); });
   fake.keyboard.push_shot("menu");
   const std::string text(100, 'M');
-  ui::menu_prompt(station, text);
+  console::menu_prompt(station, text);
   EXPECT_EQ(shown, " " + std::string(79, 'M'));
   EXPECT_EQ(fake.display.cursor_row(), 25);  // nothing scrolled
 }
@@ -86,13 +87,13 @@ TEST_F(PromptsTest, LongMenuTextIsCutTo80Columns) {
 TEST_F(PromptsTest, PromptRowFramesRow23AndClearRemovesTheFrame) {
   fake.display.locate(23, 1);
   fake.display.print(std::string(80, 'x'));
-  ui::prompt_row(station);
+  console::prompt_row(station);
   EXPECT_EQ(row(23), std::string(79, ' ') + "x");
   EXPECT_EQ(fake.display.cursor_row(), 23);
   EXPECT_EQ(fake.display.cursor_column(), 2);
   EXPECT_EQ(fake.display.pixel(0, 22 * 14 - 1), 11);
   EXPECT_EQ(fake.display.pixel(639, 23 * 14), 11);
-  ui::clear_prompt_row(station);
+  console::clear_prompt_row(station);
   EXPECT_EQ(row(23), std::string(80, ' '));
   EXPECT_EQ(fake.display.pixel(0, 22 * 14 - 1), 0);
   EXPECT_EQ(fake.display.pixel(639, 23 * 14), 0);
@@ -110,8 +111,8 @@ class InputLineCases : public PromptsTest, public ::testing::WithParamInterface<
 
 TEST_P(InputLineCases, TakesWhatIsTypedUpToEnter) {
   for (const std::string& k : GetParam().keys) fake.keyboard.push_key(k);
-  ui::prompt_row(station);
-  EXPECT_EQ(ui::input_line(station, GetParam().max_length), GetParam().answer);
+  console::prompt_row(station);
+  EXPECT_EQ(console::input_line(station, GetParam().max_length), GetParam().answer);
   // The answer stays shown where it was typed.
   EXPECT_EQ(row(23).substr(1, GetParam().answer.size()), GetParam().answer);
 }
@@ -133,7 +134,7 @@ TEST_F(PromptsTest, BackspaceErasesTheEchoedCharacter) {
   fake.keyboard.push_key("\b");
   fake.keyboard.push_key("\r");
   fake.display.locate(23, 2);
-  ui::input_line(station);
+  console::input_line(station);
   EXPECT_EQ(row(23).substr(0, 6), " AB   ");
 }
 

@@ -1,7 +1,7 @@
 // The shared text and number conventions: 1-based positions, searches answering 0, records read and
 // written by column, numbers read up to the first character that is not part of them, and numbers
 // printed with their leading and trailing blanks.
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace loxe::core {
+namespace loxe::text {
 namespace {
 
 struct SubstringCase {
@@ -23,12 +23,12 @@ struct SubstringCase {
 
 TEST(BasicTextTest, SubstringsFollowOneBasedPositions) {
   const std::vector<SubstringCase> cases = {
-      {"mid from the start", mid("N3XYZ-1", 1, 5), "N3XYZ"},
-      {"mid inside", mid("N3XYZ-1", 6, 2), "-1"},
-      {"mid running past the end is cut", mid("ABC", 2, 10), "BC"},
-      {"mid starting past the end is empty", mid("ABC", 4, 1), ""},
-      {"mid of zero length is empty", mid("ABC", 1, 0), ""},
-      {"mid to the end", mid("SRC>DST", 5), "DST"},
+      {"mid from the start", text::mid("N3XYZ-1", 1, 5), "N3XYZ"},
+      {"mid inside", text::mid("N3XYZ-1", 6, 2), "-1"},
+      {"mid running past the end is cut", text::mid("ABC", 2, 10), "BC"},
+      {"mid starting past the end is empty", text::mid("ABC", 4, 1), ""},
+      {"mid of zero length is empty", text::mid("ABC", 1, 0), ""},
+      {"mid to the end", text::mid("SRC>DST", 5), "DST"},
       {"mid to the end past the end", mid("ABC", 9), ""},
       {"left of more than the text", left("AB", 5), "AB"},
       {"left of none", left("AB", 0), ""},
@@ -61,16 +61,16 @@ TEST(BasicTextTest, InstrAnswersOneBasedPositionOrZero) {
       {"empty key past the text", "ABC", "", 4, 0},
       {"key longer than the text", "AB", "ABC", 1, 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(instr(c.text, c.what, c.start), c.expected) << c.name;
+  for (const auto& c : cases) EXPECT_EQ(text::instr(c.text, c.what, c.start), c.expected) << c.name;
 }
 
 TEST(BasicTextTest, FieldsAreCutAndPaddedToTheirWidth) {
   const std::string record = "N3XYZ    ";  // a record shorter than the fields read from it
-  EXPECT_EQ(field(record, 1, 5), "N3XYZ");
-  EXPECT_EQ(field(record, 4, 8), "YZ      ") << "a field running past the end reads blanks";
-  EXPECT_EQ(field(record, 20, 3), "   ") << "a field wholly past the end reads blanks";
-  EXPECT_EQ(fit("ABCDEFGHIJ", 9), "ABCDEFGHI");
-  EXPECT_EQ(fit("AB", 4), "AB  ");
+  EXPECT_EQ(text::field(record, 1, 5), "N3XYZ");
+  EXPECT_EQ(text::field(record, 4, 8), "YZ      ") << "a field running past the end reads blanks";
+  EXPECT_EQ(text::field(record, 20, 3), "   ") << "a field wholly past the end reads blanks";
+  EXPECT_EQ(text::fit("ABCDEFGHIJ", 9), "ABCDEFGHI");
+  EXPECT_EQ(text::fit("AB", 4), "AB  ");
 
   struct SetCase {
     const char* name;
@@ -88,17 +88,17 @@ TEST(BasicTextTest, FieldsAreCutAndPaddedToTheirWidth) {
       {"a column before the first changes nothing", "....", 0, 2, "ZZ", "...."},
   };
   for (auto c : cases) {
-    set_field(c.record, c.column, c.width, c.value);
+    text::set_field(c.record, c.column, c.width, c.value);
     EXPECT_EQ(c.record, c.expected) << c.name;
   }
 }
 
 TEST(BasicTextTest, TrimmingAndCapitalsTouchOnlyBlanksAndLetters) {
-  EXPECT_EQ(trim_right("  AB C  "), "  AB C");
-  EXPECT_EQ(trim_left("  AB C  "), "AB C  ");
-  EXPECT_EQ(trim_right("    "), "");
-  EXPECT_EQ(trim_right("AB\t"), "AB\t") << "only blanks are trailing blanks";
-  EXPECT_EQ(to_upper("n3xyz-1 /a_"), "N3XYZ-1 /A_");
+  EXPECT_EQ(text::trim_right("  AB C  "), "  AB C");
+  EXPECT_EQ(text::trim_left("  AB C  "), "AB C  ");
+  EXPECT_EQ(text::trim_right("    "), "");
+  EXPECT_EQ(text::trim_right("AB\t"), "AB\t") << "only blanks are trailing blanks";
+  EXPECT_EQ(text::to_upper("n3xyz-1 /a_"), "N3XYZ-1 /A_");
 }
 
 struct ValCase {
@@ -113,7 +113,7 @@ TEST(BasicTextTest, ValReadsTheLeadingNumber) {
       {"-.25", -0.25},   {"1.2.3", 1.2},   {"-", 0},        {".", 0},        {"2E-3", 0.002},
       {"000/000", 0},    {"12 34", 12},
   };
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(val(c.text), c.expected) << "val(\"" << c.text << "\")";
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(text::val(c.text), c.expected) << "val(\"" << c.text << "\")";
 }
 
 // Numbers of every shape a record holds, and longer ones, read to the same double the C library's
@@ -132,7 +132,7 @@ TEST(BasicTextTest, ValGivesTheLibraryConversionsValueBitForBit) {
     }
     if (point == digits) text += '.';
     const double expected = std::strtod(text.c_str(), nullptr);
-    const double got = val(text + "N");
+    const double got = text::val(text + "N");
     EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << text << ": " << got << " vs " << expected;
   }
 }
@@ -160,22 +160,22 @@ TEST(BasicTextTest, NumbersPrintAsSinglePrecisionWithBlanks) {
       {1e300, " 1E+300 ", "1E+300"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(print_number(c.value), c.printed) << c.value;
-    EXPECT_EQ(compact_number(c.value), c.compact) << c.value;
+    EXPECT_EQ(text::print_number(c.value), c.printed) << c.value;
+    EXPECT_EQ(text::compact_number(c.value), c.compact) << c.value;
   }
 }
 
 TEST(BasicTextTest, PrintZonePadsToFourteen) {
-  EXPECT_EQ(print_zone(39.5), " 39.5         ");
-  EXPECT_EQ(print_zone(12345678), " 1.234568E+07 ");
-  EXPECT_EQ(print_zone(-1.0 / 3.0).size(), 14u);
+  EXPECT_EQ(text::print_zone(39.5), " 39.5         ");
+  EXPECT_EQ(text::print_zone(12345678), " 1.234568E+07 ");
+  EXPECT_EQ(text::print_zone(-1.0 / 3.0).size(), 14u);
 }
 
 TEST(BasicTextTest, TimeFieldsAreTwoDigitsEach) {
-  EXPECT_EQ(ddhhmm(1, 2, 3), "010203");
-  EXPECT_EQ(ddhhmm(31, 23, 59), "312359");
-  EXPECT_EQ(two_digits(0), "00");
+  EXPECT_EQ(text::ddhhmm(1, 2, 3), "010203");
+  EXPECT_EQ(text::ddhhmm(31, 23, 59), "312359");
+  EXPECT_EQ(text::two_digits(0), "00");
 }
 
 }  // namespace
-}  // namespace loxe::core
+}  // namespace loxe::text

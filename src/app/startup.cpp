@@ -1,9 +1,9 @@
 // Start-up, the loop preamble and the main loop.
-#include "core/startup.hpp"
+#include "app/startup.hpp"
 
 #include <cmath>
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/configuration.hpp"
 #include "core/station.hpp"
 #include "core/station_lists.hpp"
@@ -12,16 +12,22 @@
 #include "map/plotting.hpp"
 #include "reception/intake.hpp"
 #include "reception/position_store.hpp"
-#include "sensors/sensors.hpp"
+#include "sensors/direction_finding.hpp"
+#include "sensors/gps.hpp"
+#include "sensors/weather.hpp"
 #include "tnc/periodic.hpp"
 #include "tnc/serial_link.hpp"
 #include "tnc/tnc_init.hpp"
 #include "ui/dispatch.hpp"
 #include "ui/first_run.hpp"
-#include "ui/screen.hpp"
-#include "ui/status_line.hpp"
+#include "console/screen.hpp"
+#include "console/status_line.hpp"
 
-namespace loxe::core {
+namespace loxe::app {
+
+using core::LoopSteps;
+using core::Runtime;
+using core::Settings;
 
 namespace {
 
@@ -59,9 +65,9 @@ std::unique_ptr<platform::SerialPort> open_channel(Station& station, const std::
 }
 
 void show_map_defaulted_notice(Station& station) {
-  ui::print_at(station, 23, 1, kMapDefaultedLine1);
-  ui::print_at(station, 24, 1, kMapDefaultedLine2);
-  ui::frame_pixel_rows(station, 22 * 14, 24 * 14 - 1, 14);
+  console::print_at(station, 23, 1, kMapDefaultedLine1);
+  console::print_at(station, 24, 1, kMapDefaultedLine2);
+  console::frame_pixel_rows(station, 22 * 14, 24 * 14 - 1, 14);
 }
 
 // Seconds between two seconds-of-day values, as an absolute difference (so a timer also fires once
@@ -75,7 +81,7 @@ void single_port_switching(Station& station) {
   const double now = station.now();
   if ((m & 1) != 0) {
     if (since(now, station.run.gps_rest_time) > station.settings.sensor_refresh_seconds) {
-      ui::print_at(station, 1, 60, " Toggling for NMEA...");
+      console::print_at(station, 1, 60, " Toggling for NMEA...");
       station.display().rectangle(59 * 8, 0, 80 * 8 - 1, static_cast<int>(std::lround(14 * station.run.vertical_scale)) - 1, 10);
       port.set_modem_control(m & 254);
       station.run.gps_side_switch_time = now;
@@ -113,12 +119,12 @@ void sensor_step(Station& station) {
     if (waiting() > kSensorThreshold && since(now, station.run.sensor_read_time) > s.sensor_refresh_seconds) {
       station.run.sensor_read_time = now;
       if (s.weather) {
-        station.loop_steps.weather_station_read(station);
+        station.loop_steps.wx_read_station(station);
       } else {
-        station.loop_steps.df_read(station);
+        station.loop_steps.df_read_unit(station);
       }
       station.lists.p_index = 0;
-      station.reception.pending_position_record = trim_right(station.lists.p_list[0]);
+      station.reception.pending_position_record = text::trim_right(station.lists.p_list[0]);
       station.loop_steps.immediate_position_store(station);
     }
   }
@@ -128,7 +134,7 @@ void sensor_step(Station& station) {
 
 LoopSteps default_loop_steps() {
   LoopSteps steps;
-  steps.read_configuration = read_configuration;
+  steps.read_configuration = core::read_configuration;
   steps.first_run_setup = ui::first_run_setup;
   steps.periodic_tick = tnc::periodic_tick;
   steps.deferred_position_store = reception::deferred_position_store;
@@ -140,16 +146,44 @@ LoopSteps default_loop_steps() {
     map::plot_station(station);
   };
   steps.gps_read_port = sensors::gps_read_port;
-  steps.weather_station_read = sensors::weather_station_read;
-  steps.df_read = sensors::df_read;
+  steps.wx_read_station = sensors::wx_read_station;
+  steps.df_read_unit = sensors::df_read_unit;
   steps.immediate_position_store = reception::immediate_position_store;
   return steps;
 }
 
+namespace {
+
+// Every step a test has not put its own operation into gets the real one.
+void fill_unset_steps(LoopSteps& steps) {
+  if (steps.read_configuration && steps.first_run_setup && steps.periodic_tick && steps.deferred_position_store &&
+      steps.packet_intake && steps.dispatch_key && steps.satnav_line && steps.plot_own_station && steps.gps_read_port &&
+      steps.wx_read_station && steps.df_read_unit && steps.immediate_position_store)
+    return;
+  const LoopSteps real = default_loop_steps();
+  auto fill = [](auto& step, const auto& real_step) {
+    if (!step) step = real_step;
+  };
+  fill(steps.read_configuration, real.read_configuration);
+  fill(steps.first_run_setup, real.first_run_setup);
+  fill(steps.periodic_tick, real.periodic_tick);
+  fill(steps.deferred_position_store, real.deferred_position_store);
+  fill(steps.packet_intake, real.packet_intake);
+  fill(steps.dispatch_key, real.dispatch_key);
+  fill(steps.satnav_line, real.satnav_line);
+  fill(steps.plot_own_station, real.plot_own_station);
+  fill(steps.gps_read_port, real.gps_read_port);
+  fill(steps.wx_read_station, real.wx_read_station);
+  fill(steps.df_read_unit, real.df_read_unit);
+  fill(steps.immediate_position_store, real.immediate_position_store);
+}
+
+}  // namespace
+
 std::string configuration_extension(const std::string& command_line) {
-  const int slash = instr(command_line, "/");
+  const int slash = text::instr(command_line, "/");
   if (slash == 0) return "LOX";
-  return mid(command_line, slash + 1, 3);
+  return text::mid(command_line, slash + 1, 3);
 }
 
 void start_up(Station& station) {
@@ -164,7 +198,7 @@ void start_up(Station& station) {
   files::arm_trap(station, files::ArmedTrap::general);
 
   tnc::update_time_fields(station);
-  ui::print_at(station, 25, 1, kSuspendedBanner);
+  console::print_at(station, 25, 1, kSuspendedBanner);
 
   station.lists.alarm_station = -1;
   station.lists.tracked_station = -1;
@@ -176,7 +210,7 @@ void start_up(Station& station) {
   run.configuration_extension = configuration_extension(station.platform.command_line);
   run.configuration_file = "\\CFIG501." + run.configuration_extension;
 
-  ui::frame_pixel_rows(station, 24 * 14, 25 * 14 - 1, 11);
+  console::frame_pixel_rows(station, 24 * 14, 25 * 14 - 1, 11);
 
   run.attachment_mode = "TNC";
   station.errors.error_number = 0;
@@ -186,6 +220,7 @@ void start_up(Station& station) {
 }
 
 void loop_preamble(Station& station) {
+  fill_unset_steps(station.loop_steps);
   Runtime& run = station.run;
   Settings& s = station.settings;
 
@@ -200,9 +235,9 @@ void loop_preamble(Station& station) {
   station.ui.hooked_index = 0;
   station.display().locate(25, 1);
 
-  if (run.attachment_mode == "TNC") run.own_callsign = trim_right(left(station.lists.p_list[0], 9));
+  if (run.attachment_mode == "TNC") run.own_callsign = text::trim_right(text::left(station.lists.p_list[0], 9));
 
-  station.lists.latest[0] = fit(fit(run.own_callsign, 9) + " " + station.time.ddhhmm + " " + station.time.time_stamp +
+  station.lists.latest[0] = text::fit(text::fit(run.own_callsign, 9) + " " + station.time.ddhhmm + " " + station.time.time_stamp +
                                     "/LOXE " + run.version + " on line.",
                                 120);
 
@@ -210,7 +245,7 @@ void loop_preamble(Station& station) {
 
   if (s.tnc_port_in_use) {
     station.link.tnc = open_channel(station, s.tnc_port, s.tnc_baud, tnc::kTncRecordSize);
-    const std::string fourth = mid(s.tnc_port, 4, 1);
+    const std::string fourth = text::mid(s.tnc_port, 4, 1);
     if (fourth == "1") run.modem_register = kComOneRegister;
     if (fourth == "2") run.modem_register = kComTwoRegister;
     tnc::tnc_initialise(station);
@@ -232,12 +267,13 @@ void loop_preamble(Station& station) {
   if (station.ui.set_position_mode) {
     show_map_defaulted_notice(station);
   } else {
-    ui::show_status_line(station);
+    console::show_status_line(station);
   }
   station.errors.file_name_in_use = "COMM";
 }
 
 bool main_loop_pass(Station& station) {
+  fill_unset_steps(station.loop_steps);
   station.errors.error_number = 0;
 
   if (since(station.now(), station.run.last_periodic_run) > kPeriodicSeconds) station.loop_steps.periodic_tick(station);
@@ -268,4 +304,4 @@ void run_station(Station& station) {
   }
 }
 
-}  // namespace loxe::core
+}  // namespace loxe::app

@@ -1,5 +1,5 @@
 #pragma once
-// The map view: its centre, range, cursor, the home view and the saved views the digit keys recall;
+// The map subsystem's state. The map view: its centre, range, cursor, the home view and the saved views the digit keys recall;
 // the map list with the default view, the four map slots that hold map files in memory, the feature
 // flags of the Features menu and the drawing state that lives from one map drawing to the next.
 
@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/runtime.hpp"
-#include "map/projection.hpp"
 
 namespace loxe::map {
 
@@ -75,6 +74,21 @@ struct FeatureFlags {
   bool tint = false;    // white background, dark grey text
 };
 
+struct Projection {
+  double centre_cosine = 1;  // set by the map choice
+  double degree_scale = 10000.0 / 64;
+  double longitude_factor = 1.3714286;
+  double pixels_per_degree = 10000.0 / 64;  // vertical pixels per degree of latitude
+  // The centre the picture was drawn around.
+  double centre_latitude = 39.5;
+  double centre_longitude = 76.5;
+  // Map records to pixels for the slot drawn last: pixel = record x factor + origin.
+  double map_x_factor = 0;
+  double map_y_factor = 0;
+  double origin_x = 320;
+  double origin_y = 175;
+};
+
 struct MapView {
   double centre_latitude = 39.5;
   double centre_longitude = 76.5;
@@ -108,6 +122,42 @@ struct MapView {
   // The CAP sectional grid of CAPGRID.dat: one chart per record, the first 24 characters of its line;
   // read at the first use (record 0 then begins with "ALB").
   std::array<std::string, kCapGridRecords> cap_grid{};
+};
+
+// The station being plotted: one set of values, overwritten by every load. Other parts read them
+// after load_station.
+struct PlottedStation {
+  int index = 0;           // its P-list entry
+  std::string record;      // a copy of its position record
+  std::string callsign;    // columns 1-9
+  char report_kind = ' ';  // column 18
+  std::string receive_stamp = "@000000";  // "@" and the receive time
+  std::string report_stamp = "@000000";   // kind and the report's DDHHMM (columns 18-24)
+  char symbol = ' ';       // column 44; a blank for a killed object
+  double latitude = 0;     // degrees, north positive
+  double longitude = 0;    // degrees, west positive
+  std::string course_text = "000";
+  std::string speed_text = "000";
+  double course = 0;  // degrees; for a DF report, the bearing once plotted
+  double speed = 0;   // knots; for a DF report, its second DF value once plotted
+  std::string df_bearing_text;  // columns 53-55
+  std::string df_quality_text;  // columns 57-59: the last two digits choose the line pattern
+  int comment_column = 45;
+  std::string comment;  // the record from the comment column on
+  int colour = 12;
+  double age = 0;  // hours since the report stamp
+  bool mark = false;
+
+  // Where the last plot put it (after dead reckoning), and the end of its course line (the same
+  // point when none was drawn); the replay wipes the previous course line with them.
+  double x = 0, y = 0;
+  double x2 = 0, y2 = 0;
+
+  // The dash pattern of the last DF bearing line; a quality without a pattern of its own reuses it.
+  std::uint16_t df_pattern = 0;
+
+  // The display selection: one symbol character, "L" for the latest stations, or "" for none.
+  std::string symbol_selection;
 };
 
 }  // namespace loxe::map

@@ -4,9 +4,15 @@
 
 #include <string>
 
-namespace loxe::core {
+#include "core/loop_steps.hpp"
 
+namespace loxe::core {
 struct Station;
+}
+
+namespace loxe::app {
+
+using core::Station;
 
 inline constexpr const char* kSuspendedBanner =
     " ***|  Packet Processing is SUSPENDED while blue-boxed PROMPTS are visible |***";
@@ -20,6 +26,9 @@ inline constexpr const char* kPortOptions = ",N,8,1,CS0,DS0,CD0";
 // first "/", else "LOX".
 std::string configuration_extension(const std::string& command_line);
 
+// The real operations of every loop step.
+core::LoopSteps default_loop_steps();
+
 // Sizes the lists, chooses the display mode, arms the error trap, loads the map list and reads the
 // command line.
 void start_up(Station& station);
@@ -31,4 +40,4 @@ bool main_loop_pass(Station& station);
 // the key script's exit, the run time given on the command line, or the fatal stop).
 [[noreturn]] void run_station(Station& station);
 
-}  // namespace loxe::core
+}  // namespace loxe::app

@@ -10,7 +10,7 @@ namespace loxe::core {
 struct Station;
 }
 
-namespace loxe::ui {
+namespace loxe::console {
 
 inline constexpr double kWaitKeySeconds = 15;
 
@@ -30,4 +30,4 @@ std::string input_line(core::Station& station, int max_length = 78);
 // The question text at the cursor followed by the answer read as input_line does.
 std::string ask(core::Station& station, std::string_view question, int max_length = 78);
 
-}  // namespace loxe::ui
+}  // namespace loxe::console

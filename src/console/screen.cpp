@@ -1,11 +1,11 @@
 // Frames and placed text on the shared screen.
-#include "ui/screen.hpp"
+#include "console/screen.hpp"
 
 #include <cmath>
 
 #include "core/station.hpp"
 
-namespace loxe::ui {
+namespace loxe::console {
 
 void frame_pixel_rows(core::Station& station, int top_row_350, int bottom_row_350, int colour) {
   const double scale = station.run.vertical_scale;
@@ -19,4 +19,4 @@ void print_at(core::Station& station, int row, int column, std::string_view text
   station.display().print(text);
 }
 
-}  // namespace loxe::ui
+}  // namespace loxe::console

@@ -1,11 +1,11 @@
 // The status line (row 24) and the settings line (row 23).
-#include "ui/status_line.hpp"
+#include "console/status_line.hpp"
 
-#include "core/basic_text.hpp"
+#include "text/basic_text.hpp"
 #include "core/station.hpp"
-#include "ui/screen.hpp"
+#include "console/screen.hpp"
 
-namespace loxe::ui {
+namespace loxe::console {
 
 namespace {
 
@@ -18,7 +18,7 @@ std::string input_field(const core::Settings& s) {
   if (s.single_port) field = "| spm ";
   if (s.hsp) field = "| hsp ";
   if (s.gps) field = "| gps ";
-  return core::to_upper(field);
+  return text::to_upper(field);
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ void show_status_line(core::Station& station) {
   row += choose(s.other_packets, "| othr ", "| BCNS ");
   row += choose(s.cw, "| CW ", "| cw ");
   row += choose(s.hf, "| HF  ", "| VHF ");
-  row += "| " + core::fit(s.unproto_path, 20);
+  row += "| " + text::fit(s.unproto_path, 20);
   print_at(station, 24, 1, row);
   frame_pixel_rows(station, 23 * 14, 24 * 14 - 1, 14);
 }
@@ -45,12 +45,12 @@ void show_settings_line(core::Station& station) {
   std::string row = choose(s.quiet, "beeps-off ", "BEEPS-ON  ");
   row += choose(s.dgps, "| DGPS-ON  ", "| dgps-off ");
   row += choose(s.screen_saver, "| SCREENSAVER-ON  ", "| ScreenSaver-off ");
-  row += "| POSrate =" + core::print_number(s.sensor_refresh_seconds) + "/" +
-         core::print_number(s.gps_transmit_seconds) + "  ";
+  row += "| POSrate =" + text::print_number(s.sensor_refresh_seconds) + "/" +
+         text::print_number(s.gps_transmit_seconds) + "  ";
   row += "| MYAlias=" + s.own_alias + " ";
   print_at(station, 23, 2, row);
   show_status_line(station);
   frame_pixel_rows(station, 22 * 14 - 1, 23 * 14, 14);
 }
 
-}  // namespace loxe::ui
+}  // namespace loxe::console
