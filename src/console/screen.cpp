@@ -2,10 +2,18 @@
 #include "console/screen.hpp"
 
 #include <cmath>
+#include <string>
 
 #include "core/station.hpp"
 
 namespace loxe::console {
+
+namespace {
+
+constexpr int kRowHeight350 = 14;  // pixel rows of a text row in the 350-line layout
+constexpr int kTextColumns = 80;
+
+}  // namespace
 
 void frame_pixel_rows(core::Station& station, int top_row_350, int bottom_row_350, int colour) {
   const double scale = station.run.vertical_scale;
@@ -13,6 +21,18 @@ void frame_pixel_rows(core::Station& station, int top_row_350, int bottom_row_35
   const int bottom = static_cast<int>(std::lround(bottom_row_350 * scale));
   station.display().rectangle(0, top, platform::kScreenWidth - 1, bottom, colour);
 }
+
+void frame_pixel_rows_to(core::Station& station, double top_row_350, double bottom_row_350, int right, int colour) {
+  const double scale = station.run.vertical_scale;
+  station.display().rectangle(0, static_cast<int>(std::lround(top_row_350 * scale)), right,
+                              static_cast<int>(std::lround(bottom_row_350 * scale)), colour);
+}
+
+void frame_text_row(core::Station& station, int row, int colour) {
+  frame_pixel_rows(station, (row - 1) * kRowHeight350, row * kRowHeight350 - 1, colour);
+}
+
+void blank_row(core::Station& station, int row) { print_at(station, row, 1, std::string(kTextColumns, ' ')); }
 
 void print_at(core::Station& station, int row, int column, std::string_view text) {
   station.display().locate(row, column);

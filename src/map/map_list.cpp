@@ -19,7 +19,7 @@
 #include "platform/devices.hpp"
 #include "platform/errors.hpp"
 #include "tnc/serial_link.hpp"
-#include "ui/hooked.hpp"
+#include "console/hooked_display.hpp"
 #include "console/screen.hpp"
 
 namespace loxe::map {
@@ -271,7 +271,7 @@ void show_map(core::Station& station) {
   view.cursor_longitude = view.centre_longitude;
   cursor_readout(station);
   plot_all_stations(station);
-  if (station.ui.hooked) ui::show_hooked(station);
+  if (station.ui.hooked) console::show_hooked(station);
   if (station.ui.set_position_mode) show_position_hint(station);
   if (!station.settings.show_all) show_selection_banner(station, station.plotted.symbol_selection);
 }

@@ -10,6 +10,7 @@
 #include "console/list_row.hpp"
 #include "core/station.hpp"
 #include "files/track_history.hpp"
+#include "map/cursor_placement.hpp"
 #include "map/map_list.hpp"
 #include "map/plotting.hpp"
 #include "reception/position_decode.hpp"
@@ -62,19 +63,13 @@ bool follow_tracked_station(core::Station& station, int index) {
   return false;
 }
 
-// The map cursor goes onto the station, unhooked; a station without a position leaves it on the
-// centre.
+// The map cursor goes onto the station, unhooked, placed as every other placement places it.
 void put_cursor_on_station(core::Station& station, int index) {
   ui::UiState& ui = station.ui;
   ui.hooked = false;
   ui.hooked_index = -1;
   ui.current_station = index;
-  const map::PlottedStation& p = station.plotted;
-  map::MapView& view = station.view;
-  const bool has_position = p.latitude != 0 || p.longitude != 0;
-  view.cursor_latitude = has_position ? p.latitude : view.centre_latitude;
-  view.cursor_longitude = has_position ? p.longitude : view.centre_longitude;
-  // The cursor readout, its ring and the hooked display join here once they are built.
+  map::put_cursor_on_station(station);
 }
 
 // The freshly stored entry on the screen being shown.

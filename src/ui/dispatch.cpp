@@ -10,12 +10,14 @@
 #include <string>
 
 #include "text/basic_text.hpp"
+#include "console/hooked_display.hpp"
 #include "core/configuration.hpp"
 #include "ui/save_configuration.hpp"
 #include "core/record_layout.hpp"
 #include "core/station.hpp"
 #include "files/backup.hpp"
 #include "files/track_history.hpp"
+#include "map/cursor_placement.hpp"
 #include "map/grid_squares.hpp"
 #include "map/map_list.hpp"
 #include "map/plotting.hpp"
@@ -110,11 +112,6 @@ void frame_row_24(core::Station& station, int colour) { console::frame_pixel_row
 void frame_row_25(core::Station& station, int colour) { console::frame_pixel_rows(station, 24 * 14, 25 * 14 - 1, colour); }
 void blank_row_25(core::Station& station) { console::print_at(station, 25, 1, std::string(80, ' ')); }
 
-void erase_ring(core::Station& station) {
-  UiState& ui = station.ui;
-  if (ui.ring_drawn) station.display().circle(ui.ring_x, ui.ring_y, kStationRingRadius, 0);
-  ui.ring_drawn = false;
-}
 
 bool has_position(const map::PlottedStation& p) { return p.latitude != 0 && p.longitude != 0; }
 
@@ -229,7 +226,7 @@ void next_weather_station(core::Station& station) {
     ui.current_station = found;
     ui.hooked = false;
     ui.hooked_index = -1;
-    put_cursor_on_station(station);
+    map::put_cursor_on_station(station);
   } else {
     // Nothing further down the list: the next search starts from the top.
     ui.weather_station = -1;
@@ -441,7 +438,7 @@ void press_enter(core::Station& station) {
     ui.current_station = 0;
     console::print_at(station, 22, 1, "Nothing found...");
     frame_row_22_start(station, 10);
-    erase_ring(station);
+    map::erase_ring(station);
     blank_row_25(station);
   } else if (ui.current_screen == "POSITS") {
     position_line_commands(station);
@@ -455,36 +452,9 @@ void hook_station(core::Station& station, int index) {
   ui.hooked = true;
   ui.hooked_index = index;
   ui.current_station = index;
-  put_cursor_on_station(station);
+  map::put_cursor_on_station(station);
 }
 
-void put_cursor_on_station(core::Station& station) {
-  UiState& ui = station.ui;
-  map::MapView& view = station.view;
-  map::load_station(station, ui.current_station);
-  const map::PlottedStation& p = station.plotted;
-  if (p.latitude != 0 || p.longitude != 0) {
-    view.cursor_latitude = p.latitude;
-    view.cursor_longitude = p.longitude;
-  } else {
-    view.cursor_latitude = view.centre_latitude;
-    view.cursor_longitude = view.centre_longitude;
-  }
-  map::cursor_readout(station);
-  if (ui.hooked) {
-    ui.ring_colour = 14;
-  } else if (station.plotted.symbol_selection == "_") {
-    ui.ring_colour = 9;
-  } else {
-    ui.ring_colour = 10;
-  }
-  erase_ring(station);
-  ui.ring_x = map::to_pixel(map::longitude_to_x(station, view.cursor_longitude));
-  ui.ring_y = map::to_pixel(map::latitude_to_y(station, view.cursor_latitude));
-  station.display().circle(ui.ring_x, ui.ring_y, kStationRingRadius, ui.ring_colour);
-  ui.ring_drawn = true;
-  show_hooked(station);
-}
 
 void unhook_station(core::Station& station) {
   UiState& ui = station.ui;
@@ -492,7 +462,7 @@ void unhook_station(core::Station& station) {
   station.lists.alarm = false;
   frame_row_22_start(station, 10);
   ui.hooked = false;
-  erase_ring(station);
+  map::erase_ring(station);
   blank_row_25(station);
 }
 
@@ -506,7 +476,7 @@ void centre_on_station(core::Station& station) {
   if (ui.last_command_key != "G") map::select_map_and_draw(station);
   ui.hooked = false;
   ui.hooked_index = -1;
-  put_cursor_on_station(station);
+  map::put_cursor_on_station(station);
 }
 
 void go_to_tracked_station(core::Station& station) {
@@ -539,7 +509,7 @@ void step_to_station(core::Station& station, int direction) {
   const std::string callsign = text::fit(p.callsign, 9);
   ui.hooked = false;
   ui.hooked_index = -1;
-  put_cursor_on_station(station);
+  map::put_cursor_on_station(station);
   const map::MapView& view = station.view;
   if (std::fabs(view.centre_longitude - longitude) > view.range / kOffScreenLongitudeDivisor ||
       std::fabs(view.centre_latitude - latitude) > view.range / kOffScreenLatitudeDivisor) {
@@ -611,7 +581,7 @@ void toggle_grid_square_mode(core::Station& station) {
   ui.grid_square_mode = !ui.grid_square_mode;
   if (ui.grid_square_mode) {
     ui.current_station = 0;
-    put_cursor_on_station(station);
+    map::put_cursor_on_station(station);
     station.settings.other_packets = true;
   } else {
     station.settings.other_packets = false;

@@ -12,8 +12,6 @@ namespace loxe::ui {
 // Cursor steps in screen pixels: the arrow keys move 5, the digit keys 2, 4, 6 and 8 move 20.
 inline constexpr double kCursorStepPixels = 5;
 inline constexpr double kCursorBigStepPixels = 20;
-// Radius of the ring drawn around the station the cursor was put on.
-inline constexpr int kStationRingRadius = 20;
 
 // Reads the waiting key, if any, and runs its command to completion, then the after-key steps. A
 // cursor readout that keys came too fast for is written here once they have stopped. Answers true
@@ -25,9 +23,6 @@ bool dispatch_key(core::Station& station);
 void press_enter(core::Station& station);
 // Hooks P-list entry `index` and puts the cursor on it.
 void hook_station(core::Station& station, int index);
-// Puts the cursor on the current station (on the map centre when it has no position), draws the ring
-// around it in the colour of its state and shows the hooked display.
-void put_cursor_on_station(core::Station& station);
 // The unhook steps: "Cursr@" on row 22, the alarm tone stops, the green row-22 frame, the ring erased
 // and row 25 blanked.
 void unhook_station(core::Station& station);

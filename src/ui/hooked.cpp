@@ -65,20 +65,6 @@ constexpr std::string_view kKilled = "_";
 
 std::size_t at(int index) { return static_cast<std::size_t>(index); }
 
-// The frame round text rows given in pixel rows of the 350-line layout, limited to `right`.
-void frame_rows(core::Station& station, double top_350, double bottom_350, int right, int colour) {
-  const double scale = station.run.vertical_scale;
-  station.display().rectangle(0, static_cast<int>(std::lround(top_350 * scale)), right,
-                              static_cast<int>(std::lround(bottom_350 * scale)), colour);
-}
-
-void frame_text_row(core::Station& station, int row, int colour) {
-  console::frame_pixel_rows(station, static_cast<int>((row - 1) * kRowHeight350), static_cast<int>(row * kRowHeight350 - 1),
-                   colour);
-}
-
-void blank_row(core::Station& station, int row) { console::print_at(station, row, 1, std::string(kTextColumns, ' ')); }
-
 // The room a typed answer has from `column` to the end of its row, so its echo never wraps onto the
 // rows below.
 int room_from(int column) { return std::max(1, kTextColumns - column); }
@@ -170,7 +156,7 @@ bool edit_entry(core::Station& station, int index, int new_latest, bool fix_mode
   pending = text::fit(pending, pos::kWidth);
 
   EntryReading reading = read_entry(station, index);
-  blank_row(station, 25);
+  console::blank_row(station, 25);
   show_pending_record(station);
 
   // Symbol: no choice keeps the old one.
@@ -181,7 +167,7 @@ bool edit_entry(core::Station& station, int index, int new_latest, bool fix_mode
 
   // Course: an empty answer keeps the old one; the "/" after it is written either way. The questions
   // start in column 2, so the row is cleared of the hooked display first.
-  blank_row(station, kQuestionRow);
+  console::blank_row(station, kQuestionRow);
   console::print_at(station, kQuestionRow, kQuestionColumn,
            "Enter new COURSE (" + reading.course_text + ")                          ");
   const std::string course_answer = answer_at(station, kCourseAnswerColumn);
@@ -189,7 +175,7 @@ bool edit_entry(core::Station& station, int index, int new_latest, bool fix_mode
   core::set_field(pending, kCourseAndSlash, reading.course_text + "/");
   reading.course = text::val(reading.course_text);
   show_pending_record(station);
-  blank_row(station, 25);
+  console::blank_row(station, 25);
 
   console::print_at(station, kQuestionRow, kQuestionColumn, "Enter new SPEED  (" + reading.speed_text + ")       ");
   const std::string speed_answer = answer_at(station, kCourseAnswerColumn);
@@ -254,7 +240,7 @@ bool edit_entry(core::Station& station, int index, int new_latest, bool fix_mode
   unhook_station(station);
   if (station.run.attachment_mode != "TNC") {
     console::print_at(station, 25, 1, "****|  After all units are re-positioned,  upload Yard-wide with CTRL-U  |****");
-    frame_text_row(station, 25, kBannerColour);
+    console::frame_text_row(station, 25, kBannerColour);
   }
   return true;
 }
@@ -270,7 +256,7 @@ void show_positions_rows_from(core::Station& station, int entry, int row) {
   const int end = std::min(station.ui.p_list_start + kListPageStep, lists.p_count);
   for (int k = entry; k <= end; ++k) console::print_at(station, row + k - entry, 1, positions_row(station, k));
   const int after = row + std::max(end - entry + 1, 0);
-  if (end == lists.p_count && after <= 22) blank_row(station, after);
+  if (end == lists.p_count && after <= 22) console::blank_row(station, after);
 }
 
 void show_latest_rows_from(core::Station& station, int entry, int row) {
@@ -278,7 +264,7 @@ void show_latest_rows_from(core::Station& station, int entry, int row) {
   const int end = std::min(station.ui.list_start + kListPageStep, lists.latest_count);
   for (int k = entry; k <= end; ++k) console::print_at(station, row + k - entry, 1, latest_row(station, k, false));
   const int after = row + std::max(end - entry + 1, 0);
-  if (end == lists.latest_count && after <= 22) blank_row(station, after);
+  if (end == lists.latest_count && after <= 22) console::blank_row(station, after);
 }
 
 void move_marker(core::Station& station, int direction) {
@@ -289,32 +275,6 @@ void move_marker(core::Station& station, int direction) {
 }  // namespace
 
 // --- the hooked display ---
-
-void show_hooked(core::Station& station, int ring_colour) {
-  const UiState& ui = station.ui;
-  const int index = ui.current_station;
-  const std::string record = index >= 0 && index <= core::kPListLast
-                                 ? text::fit(station.lists.p_list[at(index)], pos::kWidth)
-                                 : text::blank_record(pos::kWidth);
-  console::print_at(station, 22, 1, (ui.hooked ? "Hooked " : "Cursr@ ") + text::left(record, 9));
-  frame_rows(station, 21 * kRowHeight350, 22 * kRowHeight350 - 1, kHookedLabelRight, ring_colour);
-  console::print_at(station, 23, 1, "Pos:" + text::mid(record, pos::kReportKind.column, kPosTextColumns));
-  if (core::find_in_latest(station.lists, text::left(record, 9)) >= 0) {
-    const std::string& beacon = station.lists.latest[at(station.lists.latest_index)];
-    console::print_at(station, 24, 1, "Bcn:" + text::mid(beacon, bcn::kText.column, kBcnTextColumns));
-  } else {
-    // A station without a beacon entry leaves no other station's text standing under its own.
-    blank_row(station, 24);
-  }
-  console::frame_pixel_rows(station, static_cast<int>(22 * kRowHeight350), static_cast<int>(24 * kRowHeight350 - 1),
-                   ring_colour);
-  if (ui.hooked) {
-    console::print_at(station, 25, 1, "***|  Move cursor then INS to re-position  |  D to delete  |  U to UNHOOK  |***");
-    frame_text_row(station, 25, kBannerColour);
-  }
-}
-
-void show_hooked(core::Station& station) { show_hooked(station, station.ui.ring_colour); }
 
 void show_pending_record(core::Station& station) {
   console::print_at(station, 24, 1, " POS: " + text::left(station.reception.pending_position_record, kPendingPreviewColumns));
@@ -352,7 +312,7 @@ bool add_station(core::Station& station) {
   const bool fix_mode = std::exchange(ui.edit_mode, std::string()) == "FIX";
   if (lists.p_count >= core::kPListManualLimit || lists.latest_count >= core::kLatestManualLimit) {
     console::print_at(station, 23, 1, "***  ARRAYS ARE FULL.  DELETE SOME STATIONS FROM EITHER THE  P  or L  LISTS ***");
-    frame_text_row(station, 23, kWarningColour);
+    console::frame_text_row(station, 23, kWarningColour);
     return false;
   }
   const int index = lists.p_count + 1;
@@ -395,7 +355,7 @@ void position_line_commands(core::Station& station) {
 
   map::load_station(station, entry);
   console::print_at(station, 25, 1, " CMDS:  Alarm, Change, Delete, Kill, Move, QuitXmit, Show, Track, Uplink, #Mark");
-  frame_text_row(station, 25, kQuestionColour);
+  console::frame_text_row(station, 25, kQuestionColour);
   const std::string answer = console::wait_key(station);
 
   std::string& record = lists.p_list[at(entry)];
@@ -442,13 +402,13 @@ void position_line_commands(core::Station& station) {
   }
 
   ui.last_command_key.clear();
-  blank_row(station, 25);
+  console::blank_row(station, 25);
   // The row is written the way the list shows it, so its flag agrees with a fresh listing: "#"
   // marked, "A" alarm, "T" tracked, the later winning.
   if (entry <= lists.p_count) {
     console::print_at(station, kept_row, 10, text::mid(positions_row(station, entry), 10));
   } else {
-    blank_row(station, kept_row);
+    console::blank_row(station, kept_row);
   }
   move_marker(station, 1);
 }
@@ -464,7 +424,7 @@ void list_line_commands(core::Station& station) {
   lists.latest_index = entry;
 
   console::print_at(station, 25, 1, "*****|   HOOKED COMMANDS:   Show,  All beacons,  Create posit,  Delete   |*****");
-  frame_text_row(station, 25, kQuestionColour);
+  console::frame_text_row(station, 25, kQuestionColour);
   const std::string answer = console::wait_key(station);
 
   if (answer == "D" && ui.current_screen == "LSL" && entry != 0) {
@@ -488,7 +448,7 @@ void list_line_commands(core::Station& station) {
     show_only_from(station);
   } else {
     ui.last_command_key.clear();
-    blank_row(station, 25);
+    console::blank_row(station, 25);
   }
 }
 

@@ -20,12 +20,6 @@ namespace loxe::ui {
 
 inline constexpr int kPositionTextWidth = 19;  // "/" + DDMM.mmN + "/" + DDDMM.mmW
 
-// Rows 22-24 for the current station, framed in `ring_colour`: "Hooked " or "Cursr@ " and its
-// callsign, "Pos:" and its position record from column 18, "Bcn:" and its beacon text when it has a
-// LATEST entry; while hooked, the re-position banner on row 25.
-void show_hooked(core::Station& station, int ring_colour);
-// The same in the colour of the ring the cursor was last put on (ui.ring_colour).
-void show_hooked(core::Station& station);
 
 // Row 24: " POS: " and the first 74 characters of the pending position record, framed in light cyan.
 void show_pending_record(core::Station& station);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "text/basic_text.hpp"
+#include "map/cursor_placement.hpp"
 #include "map/grid.hpp"
 #include "platform/platform.hpp"
 #include "ui/keys_fixture.hpp"
@@ -38,7 +39,7 @@ class DispatchTest : public KeysTest {
   }
   // The colour on the right-hand edge of the ring drawn around the cursor's station.
   int ring_edge() const {
-    return fake.display.pixel(station.ui.ring_x + ui::kStationRingRadius, station.ui.ring_y);
+    return fake.display.pixel(station.ui.ring_x + map::kStationRingRadius, station.ui.ring_y);
   }
 };
 
@@ -222,7 +223,7 @@ TEST_F(DispatchTest, EnterWhileHookedUnhooksEvenOnAnotherStation) {
   EXPECT_FALSE(station.ui.hooked);
   EXPECT_FALSE(station.lists.alarm);
   EXPECT_EQ(text_at(22, 1, 6), "Cursr@");
-  EXPECT_EQ(fake.display.pixel(ring_x + ui::kStationRingRadius, ring_y), 0);
+  EXPECT_EQ(fake.display.pixel(ring_x + map::kStationRingRadius, ring_y), 0);
   EXPECT_EQ(row(25), std::string(80, ' '));
 }
 

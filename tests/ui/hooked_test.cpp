@@ -11,6 +11,7 @@
 #include "text/basic_text.hpp"
 #include "core/record_layout.hpp"
 #include "core/station_lists.hpp"
+#include "console/hooked_display.hpp"
 #include "map/grid_squares.hpp"
 #include "ui/keys_fixture.hpp"
 
@@ -67,7 +68,7 @@ TEST_P(HookedDisplayCases, RowsAndFrames) {
   if (c.has_beacon) add_beacon(c.callsign, "Hello from Towson");
   station.ui.current_station = index;
   station.ui.hooked = c.hooked;
-  ui::show_hooked(station, c.ring_colour);
+  console::show_hooked(station, c.ring_colour);
 
   EXPECT_EQ(text_at(22, 1, 16), c.row_22);
   EXPECT_EQ(row(23), text::fit("Pos:" + text::mid(p(index), 18, 63), 80));
