@@ -245,7 +245,16 @@ void bookkeeping_and_dispatch(core::Station& station) {
     handle_message(station);
     return;
   }
-  if (p.marker == "*" || p.marker == "-") object_rewrite(station);
+  if (p.marker == "*" || p.marker == "-") {
+    object_rewrite(station);
+    // An object under the own callsign would take the own record's place: index 0 belongs to the
+    // operator alone, so such a packet is dropped as the station's own packets are.
+    const std::string own = text::trim_right(station.run.own_callsign);
+    if (!own.empty() && text::trim_right(p.callsign) == own) {
+      l.packet_label = "My:";
+      return;
+    }
+  }
 
   p.data_type = text::mid(p.line, p.separator + 1, 1);
   if (p.data_type != "$") {

@@ -153,7 +153,14 @@ void common_store(core::Station& station) {
 
   l.packet_label = "Pos:";
   const std::string key = core::field(r.pending_position_record, pos::kCallsign);
-  if (core::find_in_p_list(l, key) < 0) {
+  const int found = core::find_in_p_list(l, key);
+  // The own record is the operator's: nothing heard on the air ever changes it.
+  if (found == 0) {
+    l.packet_label = "My:";
+    r.pending_position_record.clear();
+    return;
+  }
+  if (found < 0) {
     // A kill of an object nobody listed has nothing to remove.
     if (core::field(r.pending_position_record, pos::kReportKind) == "-") {
       l.packet_label = "Kll:";

@@ -259,6 +259,34 @@ INSTANTIATE_TEST_SUITE_P(
                                  "BELAIREOC >LOXE:*231005/3931.60N/07620.80W/ Fire station", 16}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// An object, a kill or a repeat under the own callsign must never reach the own records.
+struct OwnNameCase {
+  const char* name;
+  std::string line;
+  friend void PrintTo(const OwnNameCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class OwnNameObject : public IntakeTest, public ::testing::WithParamInterface<OwnNameCase> {};
+
+TEST_P(OwnNameObject, LeavesTheOwnRecordsAloneAndIsLabelledAsOwn) {
+  hear(GetParam().line);
+  hear(GetParam().line);
+  EXPECT_EQ(label(), "My:");
+  EXPECT_EQ(station.lists.p_list[0], kOwnPosition);
+  EXPECT_EQ(station.lists.latest[0], kOwnLatest);
+  EXPECT_EQ(station.lists.p_count, 0);
+  EXPECT_EQ(station.lists.track_count, 0);
+  EXPECT_EQ(p_index_of("W3PA"), -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Spoofs, OwnNameObject,
+    ::testing::Values(OwnNameCase{"object", "W3PA>LOXE:N0CALL   *231030/3800.00N/07500.00W;spoofed own"},
+                      OwnNameCase{"object_with_course", "W3PA>LOXE,WIDE*:N0CALL   *231030/3800.00N/07500.00W>090/045 run"},
+                      OwnNameCase{"kill_marker", "W3PA>LOXE:N0CALL   _231030/3800.00N/07500.00W;gone"},
+                      OwnNameCase{"kill_report", "W3PA>LOXE:N0CALL   -231030/3800.00N/07500.00W;gone"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(IntakeTest, KillFromAnUnlistedStationAddsNothing) {
   hear("W3XYZ>LOXE,RELAY*:BELAIREOC_231005/3931.60N/07620.80W/ gone");
   EXPECT_EQ(station.lists.latest_count, 0);

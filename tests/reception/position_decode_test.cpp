@@ -170,6 +170,20 @@ TEST_F(DecodeTest, AKillOfAListedObjectIsStoredAsKilled) {
   EXPECT_EQ(station.lists.packet_label, "Pos:");
 }
 
+// Whatever format a report under the own callsign takes, the store leaves the own record alone.
+TEST_F(DecodeTest, ReportsUnderTheOwnCallsignNeverReachTheOwnRecord) {
+  const std::string own = station.lists.p_list[0];
+  for (const char* line : {"W3PA>LOXE:N0LXE    *231030/3800.00N/07500.00W;spoofed own",
+                           "W3PA>LOXE:N0LXE    _231030/3800.00N/07500.00W;gone",
+                           "W3PA>LOXE:N0LXE    -231030/3800.00N/07500.00W;gone"}) {
+    SCOPED_TRACE(line);
+    hear(station, line);
+    EXPECT_EQ(station.lists.p_list[0], own);
+    EXPECT_EQ(station.lists.packet_label, "My:");
+    EXPECT_EQ(station.lists.p_count, 0);
+  }
+}
+
 // --- raw weather-station records ---
 
 TEST_F(DecodeTest, RawWeatherRecordsNeedAListedWeatherStation) {
