@@ -26,7 +26,13 @@ std::string wait_key(core::Station& station) {
   const double start = station.now();
   platform::Keyboard& keyboard = *station.platform.keyboard;
   for (;;) {
-    answer = text::to_upper(keyboard.read_key());
+    answer = keyboard.read_key();
+    // Closing the window answers a one-key question as Enter does: nothing chosen.
+    if (platform::is_window_close(answer)) {
+      answer.clear();
+      break;
+    }
+    answer = text::to_upper(answer);
     if (!answer.empty() || seconds_since(station, start) > kWaitKeySeconds) break;
     station.platform.idle(kKeyPollSeconds);
   }
@@ -72,6 +78,13 @@ std::string input_line(core::Station& station, int max_length) {
       if (!keyboard.can_type()) break;
       station.platform.idle(kKeyPollSeconds);
       continue;
+    }
+    // Closing the window cancels the answer as Esc and Enter would.
+    if (platform::is_window_close(key)) {
+      const std::size_t before = typed.size();
+      typed.clear();
+      redraw(before);
+      break;
     }
     if (key.size() != 1) continue;  // extended keys take no part in typing
     const char c = key[0];

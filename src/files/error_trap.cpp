@@ -130,7 +130,7 @@ void fatal_stop(core::Station& station, int error_number) {
   for (;;) {
     if (!keyboard.can_type()) break;
     const std::string key = keyboard.read_key();
-    if (key == "\r") break;
+    if (key == "\r" || platform::is_window_close(key)) break;
     if (key.empty()) station.platform.idle(0.05);
   }
   throw FatalStop{error_number, lines};

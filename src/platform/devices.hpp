@@ -10,7 +10,13 @@
 
 namespace loxe::platform {
 
-// A key is "" (none waiting), one character, or two characters: code 0 followed by the PC scan code.
+// What a keyboard answers when the operator closes the window: a request to quit, never a keystroke.
+// It is longer than any key, so no code that types, sends or compares keys can take it for one.
+inline constexpr std::string_view kWindowClose{"\0close", 6};
+inline bool is_window_close(std::string_view key) { return key == kWindowClose; }
+
+// A key is "" (none waiting), one character, or two characters: code 0 followed by the PC scan code,
+// or kWindowClose.
 class Keyboard {
  public:
   virtual ~Keyboard() = default;

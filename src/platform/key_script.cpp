@@ -48,6 +48,7 @@ bool parse_seconds(std::string_view text, double& seconds) {
 std::optional<std::string> key_from_name(std::string_view name) {
   if (name.size() == 1) return std::string(name);
   const std::string upper = text::to_upper(name);
+  if (upper == "CLOSE") return std::string(kWindowClose);
   for (const NamedKey& key : kNamedKeys) {
     if (upper == key.name) return key.is_extended ? extended(key.code) : std::string(1, static_cast<char>(key.code));
   }

@@ -155,7 +155,7 @@ void tnc_terminal(core::Station& station, const std::string& heading) {
       station.ui.maybe_connected = true;
       break;
     }
-    if (key == kEscapeKey) break;
+    if (key == kEscapeKey || platform::is_window_close(key)) break;
     port.write(key);
     station.link.backslash_suppression = key.size() == 1 && key[0] == kBackspace;
     if (station.link.backslash_suppression) show_backspace(display);
@@ -199,7 +199,7 @@ void sensor_terminal(core::Station& station) {
         station.platform.idle(kPollSeconds);
         continue;
       }
-      if (key.size() == 1 && key[0] == kEscape) {
+      if ((key.size() == 1 && key[0] == kEscape) || platform::is_window_close(key)) {
         escape = true;
         break;
       }

@@ -398,6 +398,8 @@ bool dispatch_key(core::Station& station) {
     map::cursor_readout(station);
   }
   if (key.empty()) return false;
+  // Closing the window asks to quit, wherever the operator is.
+  if (platform::is_window_close(key)) key = "Q";
 
   key = text::to_upper(key);
   ui.last_command_key = key;

@@ -260,7 +260,8 @@ bool show_quit_screen(core::Station& station) {
     if (!keyboard.can_type()) return false;
     station.platform.idle(kQuitPollSeconds);
   }
-  return text::to_upper(key) == "Q";
+  // Closing the window while the quit screen shows confirms the quit.
+  return text::to_upper(key) == "Q" || platform::is_window_close(key);
 }
 
 }  // namespace loxe::ui

@@ -31,6 +31,7 @@ TEST_P(WaitKeyCases, AnswersTheKeyUpperCased) {
 INSTANTIATE_TEST_SUITE_P(Keys, WaitKeyCases,
                          ::testing::Values(KeyCase{"small_letter", "s", "S"}, KeyCase{"capital", "Q", "Q"},
                                            KeyCase{"digit", "3", "3"}, KeyCase{"enter_is_no_answer", "\r", ""},
+                                           KeyCase{"window_close_is_no_answer", std::string(platform::kWindowClose), ""},
                                            KeyCase{"extended_key_kept", std::string("\0H", 2), std::string("\0H", 2)},
                                            KeyCase{"ctrl_pgdn_scan_code_upper_cased", std::string("\0v", 2),
                                                    std::string("\0V", 2)}),
@@ -126,6 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TypingCase{"escape_starts_again", {"A", "B", "\x1b", "C", "\r"}, 9, "C"},
                       TypingCase{"extended_keys_ignored", {"A", std::string("\0H", 2), "B", "\r"}, 9, "AB"},
                       TypingCase{"enter_alone_is_empty", {"\r"}, 9, ""},
+                      TypingCase{"window_close_cancels_the_answer", {"A", "B", std::string(platform::kWindowClose), "Q", "\r"}, 9, ""},
                       TypingCase{"script_runs_out", {"A", "B"}, 9, "AB"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -38,7 +38,7 @@ TEST(KeyNames, EveryNameGivesItsCode) {
       {"End", extended(0x4F)},       {"Down", extended(0x50)},     {"PgDn", extended(0x51)},
       {"Ins", extended(0x52)},       {"Del", extended(0x53)},      {"Ctrl-PgUp", extended(0x84)},
       {"Ctrl-PgDn", extended(0x76)}, {"Alt-G", extended(0x22)},    {"Alt-S", extended(0x1F)},
-      {"Alt-X", extended(0x2D)},     {"alt-x", extended(0x2D)},
+      {"Alt-X", extended(0x2D)},     {"alt-x", extended(0x2D)},     {"Close", std::string(platform::kWindowClose)},
   };
   for (int f = 1; f <= 10; ++f) cases.push_back({"F" + std::to_string(f), extended(0x3A + f)});
   for (int c = 0; c < 26; ++c) cases.push_back({std::string("Ctrl-") + static_cast<char>('A' + c), plain(c + 1)});

@@ -52,6 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SessionCase{"escape_restores_the_tnc", "", {"m", "h", "\r", kEsc}, kEntry + "mh\r" + kExit, false},
         SessionCase{"alt_x_sends_nothing_more", "", {"d", kAltX, "x"}, kEntry + "d", true},
+        SessionCase{"window_close_leaves_like_escape", "", {"m", std::string(platform::kWindowClose), "x"}, kEntry + "m" + kExit, false},
         SessionCase{"incoming_connection_goes_to_converse", "*** CONNECTED to N3ABC", {kEsc}, kEntry + "K\r" + kExit,
                     false},
         SessionCase{"other_extended_keys_pass_through", "", {std::string("\0\x48", 2), kEsc},

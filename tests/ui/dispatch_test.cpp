@@ -548,6 +548,26 @@ TEST_F(DispatchTest, UnlistedKeysDoNothing) {
   EXPECT_EQ(station.ui.current_screen, "MAP");
 }
 
+// Closing the window opens the quit screen; closing it again there quits as Q does. Nothing of it
+// reaches the TNC's beacon question.
+TEST_F(DispatchTest, WindowCloseAsksToQuitAndQuitsFromTheQuitScreen) {
+  attach_tnc();
+  for (const char* screen : {"MAP", "POSITS"}) {
+    SCOPED_TRACE(screen);
+    if (std::string(screen) == "POSITS") press("P");
+    fake.keyboard.push_key(std::string(platform::kWindowClose));
+    fake.keyboard.push_key("\r");
+    ASSERT_TRUE(ui::dispatch_key(station));
+    EXPECT_EQ(text_at(1, 1, 30), "LOXE HAS RESUMED PROCESSING...");
+  }
+  EXPECT_EQ(tnc_written(), "");
+
+  for (int i = 0; i < 3; ++i) fake.keyboard.push_key(std::string(platform::kWindowClose));
+  EXPECT_THROW(ui::dispatch_key(station), platform::ExitRequest);
+  EXPECT_NE(tnc_written().find("B E 120\r"), std::string::npos);
+  EXPECT_EQ(tnc_written().find("close"), std::string::npos);
+}
+
 TEST_F(DispatchTest, QuitOnlyOnQAtTheQuitScreen) {
   attach_tnc();
   fake.keyboard.push_key("q");

@@ -17,6 +17,11 @@ class FirstRunTest : public testing::StationTest {
  protected:
   void answer(const std::vector<std::string>& answers) {
     for (const std::string& a : answers) {
+      // A closed window is its own answer: no Enter follows it.
+      if (platform::is_window_close(a)) {
+        fake.keyboard.push_key(a);
+        continue;
+      }
       fake.keyboard.push_text(a);
       fake.keyboard.push_key("\r");
     }
@@ -92,6 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, FirstRunAnswers,
     ::testing::Values(
         SetupCase{"enter_throughout_gives_the_defaults", {"", "", "", "", "", "", ""}, {}},
+        SetupCase{"window_closes_are_empty_answers", {std::string(platform::kWindowClose), std::string(platform::kWindowClose), "", "", "", "-5", ""}, {.utc = -5}},
         SetupCase{"two_letter_callsign_is_nocall", {" ab ", "", "", "", "", "-5", ""}, {.utc = -5}},
         SetupCase{"no_tnc_skips_baud_band_and_kind",
                   {"n3xyz-7", "n", "-8", "n"},

@@ -142,6 +142,7 @@ TEST_P(QuitScreen, QuitsOnlyOnQAndWaitsAsLongAsItTakes) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, QuitScreen,
                          ::testing::Values(QuitCase{"capital_q", "Q", true}, QuitCase{"small_q", "q", true},
+                                           QuitCase{"window_close_quits", std::string(platform::kWindowClose), true},
                                            QuitCase{"enter_goes_back", "\r", false},
                                            QuitCase{"escape_goes_back", "\x1b", false},
                                            QuitCase{"other_letter_goes_back", "x", false},

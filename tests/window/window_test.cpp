@@ -289,13 +289,13 @@ TEST_F(WindowTest, TypedKeysArriveAsPcKeyCodes) {
   EXPECT_EQ(screenshots, 1);
 }
 
-TEST_F(WindowTest, ClosingTheWindowTypesQ) {
+TEST_F(WindowTest, ClosingTheWindowAsksToQuitWithoutTypingAKey) {
   platform::Display page(errors_);
   unsigned long id = 0;
   auto window = open_window(page, id);
   ASSERT_TRUE(window && id != 0);
   ASSERT_TRUE(send_close(id));
-  EXPECT_EQ(read_keys(*window, 1), std::vector<std::string>{"Q"});
+  EXPECT_EQ(read_keys(*window, 1), std::vector<std::string>{std::string(platform::kWindowClose)});
 }
 
 class WindowProgramTest : public WindowTest {

@@ -338,7 +338,7 @@ double SdlWindow::pump(double timeout_seconds) {
   }
   if (closed) {
     if (!s.keyboard_in_use) throw ExitRequest{0};
-    s.keys.push_back("Q");
+    s.keys.emplace_back(kWindowClose);
   }
   if (s.needs_redraw && s.texture != nullptr) {
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);

@@ -25,8 +25,8 @@ class SdlWindow final : public Presenter, public Keyboard, public Speaker {
   void present(const Display& display) override;
 
   // Ordinary characters (typed text in code page 437, Ctrl-letters 1-26, Enter 13, Esc 27, Tab 9,
-  // Backspace 8) or code 0 and the PC scan code for the extended keys. Closing the window types "Q",
-  // so the quit command runs.
+  // Backspace 8) or code 0 and the PC scan code for the extended keys. Closing the window answers
+  // kWindowClose, the request to quit.
   std::string read_key() override;
   bool can_type() const override { return true; }
 
