@@ -22,16 +22,17 @@ struct LoxeRun {
   std::string output;
 };
 
-// Runs the program in `dir` (where the shots are written) on a copy of the bundled station.
+// Runs the program in `dir` (where the shots are written) on a copy of the bundled station; `launch`
+// comes before the program (an environment) and chooses the way it shows itself.
 LoxeRun run_loxe(const testing::TempDir& dir, const std::string& keys, const std::string& extra = "",
-                 bool with_configuration = true) {
+                 bool with_configuration = true, const std::string& launch = "", const std::string& mode = "--headless") {
   const fs::path station = dir.path() / "station";
   fs::create_directories(station);
   fs::copy(fs::path(LOXE_SOURCE_DIR) / "data" / "station", station, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   if (!with_configuration) fs::remove(station / "CFIG501.LOX");
   dir.write("k.keys", keys);
-  const std::string command = "cd '" + dir.path().string() + "' && '" + LOXE_BINARY +
-                              "' --headless --virtual-clock '2026-12-23 10:00:00' --dir station --com1 none --keys k.keys " +
+  const std::string command = "cd '" + dir.path().string() + "' && " + launch + " '" + LOXE_BINARY + "' " + mode +
+                              " --virtual-clock '2026-12-23 10:00:00' --dir station --com1 none --keys k.keys " +
                               extra + " > out.txt 2>&1";
   LoxeRun run;
   const int raw = std::system(command.c_str());
@@ -77,6 +78,21 @@ TEST(HeadlessRun, RunForEndsTheProgramOnItsClock) {
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_TRUE(fs::exists(dir.path() / "early.txt"));
   EXPECT_FALSE(fs::exists(dir.path() / "never.txt"));
+}
+
+// A display that names no server: no invisible window, but the headless run with its packet log.
+TEST(HeadlessRun, DisplayWithoutAServerRunsHeadlessAndSaysSo) {
+  testing::TempDir dir;
+  int number = 4242;
+  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) ++number;
+  const std::string launch = "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:" + std::to_string(number);
+  const LoxeRun run = run_loxe(dir, "wait 60\nshot s\nexit\n", "--com1 sim:station/demo.cap", true, launch, "");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("loxe: cannot open the window: "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("; running headless"), std::string::npos) << run.output;
+  // The traffic log: the time, then the label over the packet.
+  EXPECT_NE(run.output.find("10:00:15 New:KB3WXA>BEACON"), std::string::npos) << run.output;
+  EXPECT_TRUE(fs::exists(dir.path() / "s.txt"));
 }
 
 TEST(HeadlessRun, BadScriptLineStopsBeforeStartUp) {

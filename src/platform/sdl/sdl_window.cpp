@@ -228,6 +228,14 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& reason) {
     reason = SDL_GetError();
     return nullptr;
   }
+  // When no window system answers, SDL falls back to drivers that draw into memory: a window nobody
+  // can see or type into. The run goes headless instead, where the traffic log can be followed.
+  const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+  if (driver.empty() || driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+    reason = "no window system answers" + (driver.empty() ? std::string() : " (only SDL's \"" + driver + "\" driver)");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
   auto state = std::make_unique<State>();
 
   // The largest whole multiple of 640 x 480 that fits the desktop comfortably.
