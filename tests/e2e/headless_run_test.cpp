@@ -95,6 +95,19 @@ TEST(HeadlessRun, DisplayWithoutAServerRunsHeadlessAndSaysSo) {
   EXPECT_TRUE(fs::exists(dir.path() / "s.txt"));
 }
 
+// The demo as `make run` plays it, on another day than the capture's: today's stamps, and still
+// traffic once the capture's hour is over.
+TEST(HeadlessRun, RestampedLoopedDemoIsTodaysTrafficAndGoesOn) {
+  testing::TempDir dir;
+  const LoxeRun run = run_loxe(dir, "wait 3700\nexit\n",
+                               "--virtual-clock '2027-03-05 14:00:00' --com1 sim:station/demo.cap,restamp,loop");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("14:00:22 New:N3TWN>LOXE,RELAY*,WIDE:@051400/3924.09N/07636.11W-Towson"), std::string::npos)
+      << run.output;
+  EXPECT_EQ(run.output.find("@2310"), std::string::npos) << "no stamp of the capture's own day is left";
+  EXPECT_NE(run.output.find("\n15:01:16 Pos:K3PHL>LOXE,N3DIG-1*:@051500/"), std::string::npos) << run.output;
+}
+
 TEST(HeadlessRun, BadScriptLineStopsBeforeStartUp) {
   testing::TempDir dir;
   const LoxeRun run = run_loxe(dir, "wait 1\nkey NoSuchKey\nshot s\n");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sim/capture_reader.hpp"
 #include "platform/sim/simulated_tnc.hpp"
 #include "platform/virtual/virtual_clock.hpp"
 #include "support/fake_platform.hpp"
@@ -51,9 +52,12 @@ struct Bench {
   platform::ErrorChannel errors{&reporter};
   std::unique_ptr<SimulatedTncPort> port;
 
-  explicit Bench(const std::string& capture = "", int baud = 9600, int record_size = 2048) {
+  explicit Bench(const std::string& capture = "", int baud = 9600, int record_size = 2048, bool restamp = false,
+                 bool loop = false) {
     dir.write("c.cap", capture);
     SimulatedTncOptions options;
+    options.restamp = restamp;
+    options.loop = loop;
     options.capture_path = (dir.path() / "c.cap").string();
     options.tx_log_path = (dir.path() / "tx.log").string();
     options.baud = baud;
@@ -420,6 +424,9 @@ TEST(SimulatedTnc, SimPortTextIsParsed) {
       {"an empty tx file", "demo.cap,tx=", std::nullopt, "tx="},
       {"an unknown option", "demo.cap,speed=9600", std::nullopt, "speed=9600"},
       {"a trailing comma", "demo.cap,", std::nullopt, "option"},
+      {"restamped and looped", "demo.cap,restamp,LOOP,tx=t.log",
+       SimulatedTncOptions{"demo.cap", "t.log", 9600, true, true}, ""},
+      {"loop takes no value", "demo.cap,loop=1", std::nullopt, "loop=1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -430,10 +437,103 @@ TEST(SimulatedTnc, SimPortTextIsParsed) {
       EXPECT_EQ(options->capture_path, c.options->capture_path);
       EXPECT_EQ(options->tx_log_path, c.options->tx_log_path);
       EXPECT_EQ(options->baud, c.options->baud);
+      EXPECT_EQ(options->restamp, c.options->restamp);
+      EXPECT_EQ(options->loop, c.options->loop);
     } else {
       EXPECT_NE(error.find(c.error_mentions), std::string::npos) << error;
     }
   }
+}
+
+TEST(CaptureRestamp, StampsOfReportsAndObjectsMoveOnByTheShift) {
+  struct Case {
+    const char* what;
+    platform::LocalTime base;
+    double shift_seconds;
+    std::string line;
+    std::string restamped;
+  };
+  const platform::LocalTime dec23{2026, 12, 23, 10, 0, 0};
+  const std::vector<Case> cases = {
+      {"a position with a local stamp", dec23, 2 * 86400 + 90, "N3TWN>LOXE,RELAY*,WIDE:@231000/3924.09N/07636.11W-Towson",
+       "N3TWN>LOXE,RELAY*,WIDE:@251001/3924.09N/07636.11W-Towson"},
+      {"a zulu stamp moves alike", dec23, -3600, "KC3PKV>LOXE:z231500/3922.64N/07632.36W-Parkville",
+       "KC3PKV>LOXE:z231400/3922.64N/07632.36W-Parkville"},
+      {"an object", dec23, 86400, "N3EOC>LOXE:ACCIDENT *231021/3928.20N/07617.40W/ lane closed",
+       "N3EOC>LOXE:ACCIDENT *241021/3928.20N/07617.40W/ lane closed"},
+      {"a killed object", dec23, 600, "N3EOC>LOXE:ACCIDENT _231105/3928.20N/07617.40W/ cleared",
+       "N3EOC>LOXE:ACCIDENT _231115/3928.20N/07617.40W/ cleared"},
+      {"into the next month and year", {2026, 12, 31, 23, 50, 0}, 20 * 60, "A1B>LOXE:@312359/3924.09N/07636.11W-x",
+       "A1B>LOXE:@010019/3924.09N/07636.11W-x"},
+      {"a day after the base's month end is read in the month before", {2026, 3, 1, 0, 10, 0}, 3600,
+       "A1B>LOXE:@282350/3924.09N/07636.11W-x", "A1B>LOXE:@010050/3924.09N/07636.11W-x"},
+      {"a plain report has no stamp", dec23, 86400, "KB3WXA>BEACON:!3924.07N/07627.72W_ Perry Hall WX",
+       "KB3WXA>BEACON:!3924.07N/07627.72W_ Perry Hall WX"},
+      {"a stamp no clock shows is left", dec23, 86400, "A1B>LOXE:@329960/3924.09N/07636.11W-x",
+       "A1B>LOXE:@329960/3924.09N/07636.11W-x"},
+      {"a digipeater path with a colon-free header only", dec23, 86400, "A1B>LOXE@231000/x", "A1B>LOXE@231000/x"},
+      {"a message is left", dec23, 86400, "A1B>LOXE::N0LXE    :@231000/ in text", "A1B>LOXE::N0LXE    :@231000/ in text"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(platform::sim::restamp_monitor_line(c.line, c.base, c.shift_seconds), c.restamped);
+  }
+}
+
+TEST(CaptureRestamp, BaseCommentIsReadBeforeTheFirstLine) {
+  struct Case {
+    const char* what;
+    std::string capture;
+    std::optional<platform::LocalTime> base;
+  };
+  const std::vector<Case> cases = {
+      {"minutes", "# demo\n# base 2026-12-23 10:00\n@1 A>B:x\n", platform::LocalTime{2026, 12, 23, 10, 0, 0}},
+      {"seconds and a CR", "# base 2025-02-28 23:59:30\r\nA>B:x\n", platform::LocalTime{2025, 2, 28, 23, 59, 30}},
+      {"after the first line it does not count", "A>B:x\n# base 2026-12-23 10:00\n", std::nullopt},
+      {"a date no calendar has", "# base 2026-02-30 10:00\n", std::nullopt},
+      {"no base at all", "# demo\n", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::istringstream in(c.capture);
+    const auto base = platform::sim::read_capture_base(in);
+    ASSERT_EQ(base.has_value(), c.base.has_value());
+    if (!base) continue;
+    EXPECT_EQ(base->year, c.base->year);
+    EXPECT_EQ(base->month, c.base->month);
+    EXPECT_EQ(base->day, c.base->day);
+    EXPECT_EQ(base->hour, c.base->hour);
+    EXPECT_EQ(base->minute, c.base->minute);
+    EXPECT_EQ(base->second, c.base->second);
+  }
+}
+
+// Played three days after it was made, the capture's stamps are today's; looped, each pass goes on
+// from where the last one ended, restamped anew.
+TEST(SimulatedTnc, RestampedLoopPlaysAsTodaysTraffic) {
+  const std::string capture =
+      "# base 2026-12-20 09:00\n@10 A1B>LOXE:@200900/3924.09N/07636.11W-x\n@600 A1B>LOXE:>status\n";
+  Bench bench(capture, 9600, 2048, true, true);  // opened at 2026-12-23 10:02:03.4
+  bench.run_to(605);
+  EXPECT_EQ(bench.take(), "A1B>LOXE:@231002/3924.09N/07636.11W-x\r\nA1B>LOXE:>status\r\n");
+  // The second pass starts as the status line has been printed, about 600 s after the first.
+  bench.run_to(1205);
+  EXPECT_EQ(bench.take(), "A1B>LOXE:@231012/3924.09N/07636.11W-x\r\nA1B>LOXE:>status\r\n");
+  ASSERT_TRUE(bench.port->next_event_in().has_value());
+}
+
+TEST(SimulatedTnc, WithoutLoopOrRestampTheCaptureEndsAsItStands) {
+  Bench bench("# base 2026-12-20 09:00\n@10 A1B>LOXE:@200900/3924.09N/07636.11W-x\n");
+  bench.run_to(3600);
+  EXPECT_EQ(bench.take(), "A1B>LOXE:@200900/3924.09N/07636.11W-x\r\n");
+  EXPECT_FALSE(bench.port->next_event_in().has_value());
+}
+
+TEST(SimulatedTnc, LoopOfACaptureWithoutLinesEnds) {
+  Bench bench("# nothing\n", 9600, 2048, false, true);
+  bench.run_to(100);
+  EXPECT_EQ(bench.take(), "");
+  EXPECT_FALSE(bench.port->next_event_in().has_value());
 }
 
 TEST(SimulatedTnc, FilesThatCannotBeUsedAreNamed) {

@@ -26,6 +26,8 @@ import sys
 
 SEED = 5031
 DURATION = 3600
+YEAR = 2026
+MONTH = 12
 DAY = 23
 START_HOUR = 10  # local time at second 0
 UTC_OFFSET = 5   # hours from local time to UTC
@@ -200,7 +202,10 @@ HEADER = ("# LOXE demonstration capture: an hour on the local packet channel aro
           "# Aberdeen, Maryland (near 39.5 N 76.5 W), as the TNC prints it in monitor mode. The demo\n"
           "# station is N0LXE. \"@SECONDS \" is the moment after the port opens at which a line is heard;\n"
           "# a line without it follows the one before at the character rate. All callsigns are made up.\n"
-          "# Made by tools/democap/democap.py; make it again there rather than editing it here.\n").encode("latin-1")
+          "# Made by tools/democap/democap.py; make it again there rather than editing it here.\n"
+          "# The report time stamps follow the clock of this base moment (local time at second 0); the\n"
+          "# simulated TNC's restamp option moves them to the moment the replay starts.\n"
+          "# base %04d-%02d-%02d %02d:00\n" % (YEAR, MONTH, DAY, START_HOUR)).encode("latin-1")
 
 
 def path(rng, direct_share=0.3):

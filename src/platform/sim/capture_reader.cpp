@@ -3,7 +3,10 @@
 
 #include <cctype>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <istream>
 #include <streambuf>
 #include <utility>
@@ -29,12 +32,144 @@ std::optional<CaptureLine> parse_capture_line(std::string_view raw) {
   return line;
 }
 
+namespace {
+
+constexpr std::string_view kBaseComment = "# base ";
+constexpr long long kMinutesPerDay = 1440;
+
+bool digits(std::string_view text) {
+  for (const char c : text) {
+    if (std::isdigit(static_cast<unsigned char>(c)) == 0) return false;
+  }
+  return !text.empty();
+}
+
+int number(std::string_view text) {
+  int value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  return value;
+}
+
+long long day_number(int year, unsigned month, unsigned day) {
+  const std::chrono::sys_days days = std::chrono::year{year} / std::chrono::month{month} / std::chrono::day{day};
+  return days.time_since_epoch().count();
+}
+
+long long minute_number(const LocalTime& t) {
+  return day_number(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day)) * kMinutesPerDay +
+         t.hour * 60 + t.minute;
+}
+
+// The stamp DDHHMM as minutes, in the month of `base` or the one before or after, whichever lies
+// nearest; nothing for a stamp no clock shows.
+std::optional<long long> stamp_minutes(std::string_view stamp, const LocalTime& base) {
+  const int day = number(stamp.substr(0, 2));
+  const int hour = number(stamp.substr(2, 2));
+  const int minute = number(stamp.substr(4, 2));
+  if (day < 1 || day > 31 || hour > 23 || minute > 59) return std::nullopt;
+  const long long base_minutes = minute_number(base);
+  std::optional<long long> best;
+  for (int step = -1; step <= 1; ++step) {
+    const std::chrono::year_month month =
+        std::chrono::year{base.year} / std::chrono::month{static_cast<unsigned>(base.month)} + std::chrono::months{step};
+    const std::chrono::year_month_day date = month / std::chrono::day{static_cast<unsigned>(day)};
+    if (!date.ok()) continue;
+    const long long at = std::chrono::sys_days(date).time_since_epoch().count() * kMinutesPerDay + hour * 60 + minute;
+    if (!best || std::llabs(at - base_minutes) < std::llabs(*best - base_minutes)) best = at;
+  }
+  return best;
+}
+
+std::string stamp_text(long long minutes) {
+  const long long days = minutes >= 0 ? minutes / kMinutesPerDay : -((-minutes + kMinutesPerDay - 1) / kMinutesPerDay);
+  const long long of_day = minutes - days * kMinutesPerDay;
+  const std::chrono::year_month_day date{std::chrono::sys_days{std::chrono::days{days}}};
+  char text[16];
+  std::snprintf(text, sizeof text, "%02u%02d%02d", static_cast<unsigned>(date.day()), static_cast<int>(of_day / 60),
+                static_cast<int>(of_day % 60));
+  return text;
+}
+
+// Where the stamp of a report ("@", "z", "/", "*", "#" or "-" then DDHHMM "/") or of an object (a
+// nine-character name, "*", "_" or "-", then DDHHMM "/") begins in an information field.
+std::optional<std::size_t> stamp_position(std::string_view information) {
+  const auto stamp_at = [&](std::size_t kind, std::string_view kinds) -> bool {
+    return information.size() > kind + 7 && kinds.find(information[kind]) != std::string_view::npos &&
+           digits(information.substr(kind + 1, 6)) && information[kind + 7] == '/';
+  };
+  if (stamp_at(9, "*_-")) return 10;
+  if (stamp_at(0, "@z/*#-")) return 1;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<LocalTime> parse_capture_base(std::string_view raw) {
+  if (!raw.starts_with(kBaseComment)) return std::nullopt;
+  std::string_view text = raw.substr(kBaseComment.size());
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.remove_suffix(1);
+  // YYYY-MM-DD HH:MM, seconds optional.
+  if (text.size() != 16 && text.size() != 19) return std::nullopt;
+  const auto part = [&](std::size_t at, std::size_t length) { return text.substr(at, length); };
+  if (!digits(part(0, 4)) || text[4] != '-' || !digits(part(5, 2)) || text[7] != '-' || !digits(part(8, 2)) ||
+      text[10] != ' ' || !digits(part(11, 2)) || text[13] != ':' || !digits(part(14, 2))) {
+    return std::nullopt;
+  }
+  LocalTime t{number(part(0, 4)), number(part(5, 2)), number(part(8, 2)), number(part(11, 2)), number(part(14, 2)), 0};
+  if (text.size() == 19) {
+    if (text[16] != ':' || !digits(part(17, 2))) return std::nullopt;
+    t.second = number(part(17, 2));
+  }
+  const std::chrono::year_month_day date = std::chrono::year{t.year} / std::chrono::month{static_cast<unsigned>(t.month)} /
+                                           std::chrono::day{static_cast<unsigned>(t.day)};
+  if (!date.ok() || t.hour > 23 || t.minute > 59 || t.second > 59) return std::nullopt;
+  return t;
+}
+
+std::optional<LocalTime> read_capture_base(std::istream& in) {
+  std::string raw;
+  while (std::getline(in, raw)) {
+    if (const auto base = parse_capture_base(raw)) return base;
+    if (!raw.empty() && raw.front() != '#' && raw != "\r") return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+double seconds_between(const LocalTime& from, const LocalTime& to) {
+  return static_cast<double>(minute_number(to) - minute_number(from)) * 60 + (to.second - from.second);
+}
+
+std::string restamp_monitor_line(std::string_view line, const LocalTime& base, double shift_seconds) {
+  const std::size_t source_end = line.find('>');
+  const std::size_t colon = source_end == std::string_view::npos ? source_end : line.find(':', source_end);
+  if (colon == std::string_view::npos) return std::string(line);
+  const auto at = stamp_position(line.substr(colon + 1));
+  if (!at) return std::string(line);
+  const std::size_t stamp = colon + 1 + *at;
+  const auto minutes = stamp_minutes(line.substr(stamp, 6), base);
+  if (!minutes) return std::string(line);
+  // Moved by whole minutes as the seconds add up: a stamp shows the minute it was made in.
+  const double moved = static_cast<double>(*minutes) * 60 + shift_seconds;
+  std::string out(line);
+  out.replace(stamp, 6, stamp_text(static_cast<long long>(std::floor(moved / 60))));
+  return out;
+}
+
 CaptureReader::CaptureReader(std::unique_ptr<std::istream> in) : in_(std::move(in)) {}
+
+bool CaptureReader::rewind() {
+  if (in_ == nullptr) return false;
+  next_.reset();
+  in_->clear();
+  in_->seekg(0);
+  ended_ = !*in_;
+  return !ended_;
+}
 
 CaptureReader::~CaptureReader() = default;
 
 const CaptureLine* CaptureReader::peek() {
-  while (!next_ && in_ != nullptr) {
+  while (!next_ && in_ != nullptr && !ended_) {
     std::streambuf* source = in_->rdbuf();
     std::string raw;
     bool ended = true;
@@ -47,7 +182,7 @@ const CaptureLine* CaptureReader::peek() {
       if (raw.size() >= kMaxCaptureLine) break;
     }
     if (ended && raw.empty()) {
-      in_.reset();
+      ended_ = true;
       break;
     }
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();

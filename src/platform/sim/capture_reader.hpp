@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/clock.hpp"
+
 namespace loxe::platform::sim {
 
 struct CaptureLine {
@@ -24,6 +26,18 @@ inline constexpr std::size_t kMaxCaptureLine = 65536;
 // line. An "@" that is not followed by a number and a blank (or the end) is part of the text.
 std::optional<CaptureLine> parse_capture_line(std::string_view raw);
 
+// The moment a capture's second 0 stands for, named in a comment line "# base YYYY-MM-DD HH:MM[:SS]"
+// among the comments before its first monitor line; nothing when it names none.
+std::optional<LocalTime> parse_capture_base(std::string_view raw);
+std::optional<LocalTime> read_capture_base(std::istream& in);
+
+// Seconds from `from` to `to`, both local calendar times.
+double seconds_between(const LocalTime& from, const LocalTime& to);
+
+// The monitor line with the DDHHMM time stamp of its report or object moved on by `shift_seconds`
+// (the day read as the one nearest `base`); a line without a stamp comes back as it is.
+std::string restamp_monitor_line(std::string_view line, const LocalTime& base, double shift_seconds);
+
 class CaptureReader {
  public:
   explicit CaptureReader(std::unique_ptr<std::istream> in);
@@ -34,9 +48,12 @@ class CaptureReader {
   // The next monitor line, or nullptr when the capture has ended (or cannot be read any further).
   const CaptureLine* peek();
   void pop() { next_.reset(); }
+  // Starts the capture again from its first line; false when it cannot be read again.
+  bool rewind();
 
  private:
   std::unique_ptr<std::istream> in_;
+  bool ended_ = false;  // the stream stays open for a rewind
   std::optional<CaptureLine> next_;
 };
 

@@ -73,7 +73,7 @@ std::optional<SimulatedTncOptions> parse_simulated_tnc_spec(const std::string& s
   }
   options.capture_path = items.front();
   if (options.capture_path.empty()) {
-    error = "no capture file given (CAPTURE[,tx=FILE][,baud=N])";
+    error = "no capture file given (CAPTURE[,tx=FILE][,baud=N][,restamp][,loop])";
     return std::nullopt;
   }
   for (std::size_t i = 1; i < items.size(); ++i) {
@@ -82,7 +82,9 @@ std::optional<SimulatedTncOptions> parse_simulated_tnc_spec(const std::string& s
     std::string key = item.substr(0, equals);
     for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const std::string value = equals == std::string::npos ? std::string() : item.substr(equals + 1);
-    if (key == "tx" && equals != std::string::npos) {
+    if ((key == "restamp" || key == "loop") && equals == std::string::npos) {
+      (key == "restamp" ? options.restamp : options.loop) = true;
+    } else if (key == "tx" && equals != std::string::npos) {
       if (value.empty()) {
         error = "tx= needs a file name";
         return std::nullopt;
@@ -96,7 +98,7 @@ std::optional<SimulatedTncOptions> parse_simulated_tnc_spec(const std::string& s
       }
       options.baud = *baud;
     } else {
-      error = "unknown option " + quoted(item) + " (tx=FILE or baud=N)";
+      error = "unknown option " + quoted(item) + " (tx=FILE, baud=N, restamp or loop)";
       return std::nullopt;
     }
   }
@@ -130,6 +132,17 @@ std::unique_ptr<SimulatedTncPort> open_simulated_tnc(const SimulatedTncOptions& 
     return nullptr;
   }
 
+  SimulatedTncOptions with_base = options;
+  if (options.restamp) {
+    std::ifstream head(capture_path, std::ios::binary);
+    with_base.base = sim::read_capture_base(head);
+    if (!with_base.base) {
+      error = "capture file " + quoted(capture_path) +
+              " names no base moment to restamp from (a comment line \"# base YYYY-MM-DD HH:MM\")";
+      return nullptr;
+    }
+  }
+
   std::unique_ptr<std::ostream> tx_log;
   if (!options.tx_log_path.empty()) {
     // Opening the log empties it; never let that be the capture being replayed.
@@ -144,7 +157,7 @@ std::unique_ptr<SimulatedTncPort> open_simulated_tnc(const SimulatedTncOptions& 
     }
     tx_log = std::move(log);
   }
-  return std::make_unique<SimulatedTncPort>(options, clock, errors, record_size, std::move(capture), std::move(tx_log));
+  return std::make_unique<SimulatedTncPort>(with_base, clock, errors, record_size, std::move(capture), std::move(tx_log));
 }
 
 struct SimulatedTncPort::Engine {
@@ -156,7 +169,11 @@ struct SimulatedTncPort::Engine {
         character_seconds(10.0 / std::max(1, options.baud)),
         opened_at(clock_in.elapsed_seconds()),
         capture(std::move(capture_in)),
-        tx_log(std::move(tx_log_in)) {}
+        tx_log(std::move(tx_log_in)),
+        loop(options.loop),
+        base(options.restamp ? options.base : std::nullopt) {
+    if (base) start_shift_seconds = sim::seconds_between(*base, clock_in.now());
+  }
 
   Clock& clock;
   ErrorChannel& errors;
@@ -167,6 +184,13 @@ struct SimulatedTncPort::Engine {
   std::unique_ptr<std::ostream> tx_log;
   SimulatedTncSettings settings;
   bool command_mode = true;  // as a TNC that has just been switched on
+
+  // Replaying: the capture's moments count from the start of the current pass through it, and
+  // its time stamps move on by the playback start minus its base moment.
+  bool loop;
+  std::optional<LocalTime> base;
+  double start_shift_seconds = 0;
+  double pass_start = 0;
 
   // The TNC's output towards the host.
   std::deque<Segment> output;
@@ -207,7 +231,9 @@ struct SimulatedTncPort::Engine {
 
   void hear(const sim::CaptureLine& heard, double moment) {
     if (settings.monitor) {
-      queue(heard.text + "\r\n", moment);
+      const std::string text =
+          base ? sim::restamp_monitor_line(heard.text, *base, start_shift_seconds + pass_start) : heard.text;
+      queue(text + "\r\n", moment);
       monitor_end = output_free_at;
     } else {
       // Not printed, but the packet still took its time on the air.
@@ -223,8 +249,19 @@ struct SimulatedTncPort::Engine {
 
   std::optional<double> heard_moment() {
     const sim::CaptureLine* next = capture.peek();
+    if (next == nullptr && loop) {
+      // The next pass starts as the last line has been heard, and never at the moment the last
+      // one did, so a capture of nothing but "@0" lines cannot make time stand still.
+      const double next_pass = std::max(monitor_end, pass_start + 1);
+      if (capture.rewind()) next = capture.peek();
+      if (next == nullptr) {
+        loop = false;  // nothing to play again
+        return std::nullopt;
+      }
+      pass_start = next_pass;
+    }
     if (next == nullptr) return std::nullopt;
-    return next->at_seconds.value_or(monitor_end);
+    return next->at_seconds ? *next->at_seconds + pass_start : monitor_end;
   }
 
   // Everything that happens by `moment`: lines heard, beacons sent, characters arrived.

@@ -42,9 +42,15 @@ struct SimulatedTncOptions {
   std::string capture_path;  // the capture file (monitor lines)
   std::string tx_log_path;   // empty: no tx log
   int baud = 9600;
+  // Time stamps of reports and objects are moved on by the playback start minus the capture's base
+  // moment (its "# base" comment), so a capture made on one day plays as today's traffic.
+  bool restamp = false;
+  // The capture starts again when it ends (restamped anew when restamping).
+  bool loop = false;
+  std::optional<LocalTime> base = std::nullopt;  // read from the capture by open_simulated_tnc when restamping
 };
 
-// Parses "CAPTURE[,tx=FILE][,baud=N]" (the text after "sim:"). Answers nullopt and an explanation in
+// Parses "CAPTURE[,tx=FILE][,baud=N][,restamp][,loop]" (the text after "sim:"). Answers nullopt and an explanation in
 // `error` when the text cannot be understood.
 std::optional<SimulatedTncOptions> parse_simulated_tnc_spec(const std::string& spec, std::string& error);
 
