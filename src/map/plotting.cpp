@@ -174,7 +174,10 @@ void station_colour(core::Station& station) {
   if (text::to_upper(text::field(r, 45, 4)) == "WIDE") p.colour = kColourWide;
   if (report_age(station, p.receive_stamp) > kStaleHours) p.colour = kColourStale;
   if (kind == '+') p.colour = kColourUplinked;
-  p.age = report_age(station, p.report_stamp);
+  // A report without a time stamp of its own ("!" reports carry "******") is as old as its reception.
+  const std::string stamp = core::field(r, layout::kTimeStamp);
+  const bool stamped = std::all_of(stamp.begin(), stamp.end(), [](char c) { return c >= '0' && c <= '9'; });
+  p.age = report_age(station, stamped ? p.report_stamp : p.receive_stamp);
 }
 
 double report_age(const core::Station& station, std::string_view stamp) {

@@ -268,6 +268,15 @@ TEST_F(PlottingTest, MovingStationDrawnWhereItShouldBeNow) {
   EXPECT_EQ(fake.display.pixel(381, 175), 0);
 }
 
+TEST_F(PlottingTest, ReportWithoutATimeStampIsReckonedFromItsReceiveTime) {
+  // Heard an hour ago, course 90 at 10 knots: 10 miles on, not the 48 hours of a stamp read as day 0.
+  load({.received = "230900", .kind = '!', .stamp = "******", .symbol = '>', .tail = "090/010"});
+  EXPECT_NEAR(plotted().age, 1, 1e-9);
+  map::plot_station(station);
+  const map::Projection& p = station.view.projection;
+  EXPECT_NEAR(plotted().x, 320 + 10.0 / 60 * p.degree_scale * p.longitude_factor, 1e-6);
+}
+
 struct ReckonCase {
   const char* name;
   bool dead_reckoning;
