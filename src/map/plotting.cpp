@@ -93,26 +93,6 @@ bool selected(const core::Station& station, const PlottedStation& p) {
          station.ui.last_command_key == "*" || (selection == "L" && p.colour != kColourStale);
 }
 
-void show_positions_heading(core::Station& station) {
-  platform::Display& display = station.display();
-  const bool fine = station.settings.fine_filter;
-  display.filled_rectangle(0, 0, platform::kScreenWidth - 1, to_pixel(32 * station.run.vertical_scale), fine ? 1 : 3);
-  console::print_at(station, 2, 3,
-               fine ? " P-Filter = 30 ft  (all WX/DF data will be saved) " : " POSITIONS  (80 yard Pos filter is on)  ");
-  console::print_at(station, 2, 54, " Hook with cursr & Enter ");
-  console::print_at(station, 4, 1, "UNIT      RECVED ENTERED   LAT      LONG    CSE SPD Comments ");
-  console::print_at(station, 5, 1, "--------- ------ ------- ------------------$--- --- ----------------------------");
-}
-
-// A POSITIONS row: callsign, the flag of the entry (mark, alarm, tracked; the later wins), the rest.
-std::string positions_row(const core::Station& station, int index) {
-  const core::StationLists& lists = station.lists;
-  const std::string& record = lists.p_list[static_cast<std::size_t>(index)];
-  char flag = lists.mark_flags[static_cast<std::size_t>(index)] ? '#' : ' ';
-  if (index == lists.alarm_station) flag = 'A';
-  if (index == lists.tracked_station) flag = 'T';
-  return core::field(record, layout::kCallsign) + flag + text::field(record, 11, 70);
-}
 
 }  // namespace
 
@@ -295,21 +275,5 @@ void show_selection_banner(core::Station& station, std::string_view selection) {
   station.display().rectangle(132, 0, 356, to_pixel(14 * station.run.vertical_scale) - 1, kColourBanner);
 }
 
-void list_selected_stations(core::Station& station, std::string_view selection) {
-  station.display().clear();
-  show_positions_heading(station);
-  const char symbol = selection.empty() ? ' ' : selection[0];
-  // The screen holds the rows 6 to 23; a longer selection shows its first 18 entries.
-  constexpr int kFirstRow = 6;
-  constexpr int kLastRow = 23;
-  int row = kFirstRow;
-  const int last = std::min(station.lists.p_count, core::kPListLast);
-  for (int i = 0; i <= last && row <= kLastRow; ++i) {
-    if (core::field(station.lists.p_list[static_cast<std::size_t>(i)], layout::kSymbol)[0] != symbol) continue;
-    console::print_at(station, row++, 1, positions_row(station, i));
-  }
-  console::print_at(station, 24, 1, "Just the selected station or object types are shown...                          ");
-  console::frame_pixel_rows(station, 23 * 14, 24 * 14 - 1, kColourBanner);
-}
 
 }  // namespace loxe::map

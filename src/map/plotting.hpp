@@ -45,7 +45,5 @@ void draw_callsign(core::Station& station, double x, double y, char symbol, doub
 // The row-1 banner of a symbol selection: the selected symbol in the gap of its text, or the
 // latest-stations text for "L".
 void show_selection_banner(core::Station& station, std::string_view selection);
-// The POSITIONS screen with only the entries whose symbol is the selected one.
-void list_selected_stations(core::Station& station, std::string_view selection);
 
 }  // namespace loxe::map

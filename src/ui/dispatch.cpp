@@ -23,6 +23,7 @@
 #include "map/plotting.hpp"
 #include "map/projection.hpp"
 #include "map/symbols.hpp"
+#include "map/zoom_keys.hpp"
 #include "platform/platform.hpp"
 #include "reception/all_list.hpp"
 #include "reception/messages.hpp"
@@ -65,11 +66,6 @@ constexpr char kCtrlN = 14;
 
 // Scan codes of the extended keys, as they arrive after upper-casing.
 namespace scan {
-constexpr char kPgUp = 0x49;
-constexpr char kPgDn = 0x51;
-constexpr char kCtrlPgUp = static_cast<char>(0x84);
-constexpr char kCtrlPgDn = 0x56;  // 76h upper-cased; Shift-F3 sends 56h itself
-constexpr char kHome = 0x47;
 constexpr char kIns = 0x52;
 constexpr char kRight = 0x4D;
 constexpr char kLeft = 0x4B;
@@ -83,17 +79,6 @@ constexpr char kF3 = 0x3D;
 constexpr char kF4 = 0x3E;
 constexpr char kF9 = 0x43;
 }  // namespace scan
-
-struct ZoomKey {
-  char scan_code;
-  double zoom_factor;
-  int page_step;
-};
-
-constexpr ZoomKey kZoomKeys[] = {
-    {scan::kPgUp, 2, -kListPageStep}, {scan::kPgDn, 0.5, kListPageStep}, {scan::kCtrlPgUp, 8, 0},
-    {scan::kCtrlPgDn, 0.125, 0},      {scan::kHome, 1, 0},
-};
 
 const std::string kViewBanner = "**************  VIEW MODE IS ON   *   CANCEL WITH ANY OTHER SCREEN  ************";
 const std::string kNetconBanner = "***  CAUTION !  NETCON is enabled!  You control ALL POSITS!  (^N to cancel)  ***";
@@ -122,7 +107,7 @@ double degrees_per_pixel(const core::Station& station) {
 }
 
 // The page keys on the list screens, the zoom keys everywhere else.
-void zoom_or_page(core::Station& station, const ZoomKey& key) {
+void zoom_or_page(core::Station& station, const map::ZoomKey& key) {
   UiState& ui = station.ui;
   const std::string& screen = ui.current_screen;
   if (screen == "LSL" || screen == "LSH" || screen == "LSD") {
@@ -136,8 +121,7 @@ void zoom_or_page(core::Station& station, const ZoomKey& key) {
     ui.last_command_key = "P";
     show_positions_list(station);
   } else {
-    station.view.range *= key.zoom_factor;
-    map::recentre_and_draw(station);
+    map::zoom_map(station, key);
   }
   // Nothing else may act on this key.
   ui.scan_code.clear();
@@ -211,7 +195,7 @@ void symbol_key(core::Station& station) {
     station.plotted.symbol_selection = symbol;
   }
   if (ui.current_screen == "POSITS") {
-    if (!symbol.empty()) map::list_selected_stations(station, symbol);
+    if (!symbol.empty()) list_selected_stations(station, symbol);
     return;
   }
   map::select_map_and_draw(station);
@@ -332,11 +316,9 @@ void ordinary_key(core::Station& station, char key) {
 void extended_key(core::Station& station) {
   UiState& ui = station.ui;
   if (ui.scan_code.empty()) return;
-  for (const ZoomKey& zoom : kZoomKeys) {
-    if (ui.scan_code[0] == zoom.scan_code) {
-      zoom_or_page(station, zoom);
-      return;
-    }
+  if (const map::ZoomKey* zoom = map::find_zoom_key(ui.scan_code)) {
+    zoom_or_page(station, *zoom);
+    return;
   }
   switch (ui.scan_code[0]) {
     case scan::kIns: insert_key(station); break;

@@ -177,9 +177,8 @@ std::string latest_row(const core::Station& station, int index, bool full_length
   return text::field(record, 1, 80);
 }
 
-void show_positions_list(core::Station& station) {
-  begin_screen(station, "POSITS");
-  station.ui.positions_selection_shown = false;  // the whole list, whose lines take commands
+// The POSITIONS title (with the grid-square banner in that mode) and the column headings.
+void show_positions_heading(core::Station& station) {
   const bool fine = station.settings.fine_filter;
   fill_band(station, fine ? kBandFine : kBandPositions);
   console::print_at(station, 2, 3,
@@ -193,6 +192,12 @@ void show_positions_list(core::Station& station) {
   console::print_at(station, 2, 54, " Hook with cursr & Enter ");
   console::print_at(station, 4, 1, "UNIT      RECVED ENTERED   LAT      LONG    CSE SPD Comments ");
   console::print_at(station, 5, 1, "--------- ------ ------- ------------------$--- --- ----------------------------");
+}
+
+void show_positions_list(core::Station& station) {
+  begin_screen(station, "POSITS");
+  station.ui.positions_selection_shown = false;  // the whole list, whose lines take commands
+  show_positions_heading(station);
   marker_start(station, kMarkerColumnPositions);
 
   const int count = p_list_count(station);
@@ -212,6 +217,25 @@ void show_positions_list(core::Station& station) {
   console::frame_pixel_rows(station, 22 * 14, 24 * 14 - 1, kLegendFrame);
   // The key has done its work; no other command of the dispatcher runs for it.
   station.ui.scan_code.clear();
+}
+
+void list_selected_stations(core::Station& station, std::string_view selection) {
+  begin_screen(station, "POSITS");
+  // Only some entries are listed, so a line of the screen is not the entry the marker would name:
+  // the line commands stay off until the whole list is shown again.
+  station.ui.positions_selection_shown = true;
+  show_positions_heading(station);
+  const char symbol = selection.empty() ? ' ' : selection[0];
+  // The rows 6 to 23 hold the entries; a longer selection shows its first 18, so nothing scrolls.
+  constexpr int kLastSelectedRow = 23;
+  int row = kFirstListRow;
+  const int last = std::min(station.lists.p_count, core::kPListLast);
+  for (int i = 0; i <= last && row <= kLastSelectedRow; ++i) {
+    if (core::field(station.lists.p_list[at(i)], position::kSymbol)[0] != symbol) continue;
+    console::print_at(station, row++, 1, positions_row(station, i));
+  }
+  console::print_at(station, 24, 1, "Just the selected station or object types are shown...                          ");
+  console::frame_pixel_rows(station, 23 * 14, 24 * 14 - 1, kLegendFrame);
 }
 
 void show_latest_list(core::Station& station) {

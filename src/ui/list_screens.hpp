@@ -4,6 +4,9 @@
 // graphics page and sets the current screen name.
 
 #include <string>
+#include <string_view>
+
+#include "map/zoom_keys.hpp"
 
 namespace loxe::core {
 struct Station;
@@ -13,7 +16,7 @@ namespace loxe::ui {
 
 // The start moves by 16 entries a page; 17 entries (start to start + 16) are shown, so one line
 // repeats from page to page.
-inline constexpr int kListPageStep = 16;
+inline constexpr int kListPageStep = map::kListPageStep;
 // Pixel columns of the list marker's centre.
 inline constexpr int kMarkerColumnPositions = 131;  // POSITIONS and LATEST
 inline constexpr int kMarkerColumnHeard = 76;
@@ -21,6 +24,9 @@ inline constexpr int kMarkerColumnDigipeaters = 4;
 
 // "P": the P-list from the P-list start, with its legend and the track memory figure. Screen "POSITS".
 void show_positions_list(core::Station& station);
+// "J" on the POSITIONS screen: the POSITIONS title and headings, then only the entries whose symbol
+// is the selected one. Its lines take no line commands.
+void list_selected_stations(core::Station& station, std::string_view selection);
 // "L" and ">": LATEST from the list start; the whole beacon records (up to two rows each) when the
 // last command key is ">", else their first 80 characters. Screen "LSL".
 void show_latest_list(core::Station& station);

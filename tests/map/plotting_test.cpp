@@ -562,36 +562,6 @@ TEST_F(PlottingTest, BannerForTheLatestStations) {
   EXPECT_EQ(fake.display.pixel(356, 5), 14);
 }
 
-TEST_F(PlottingTest, ListOfOneSymbolType) {
-  station.lists.p_list[0] = make_record({.callsign = "OWN", .symbol = '-', .tail = ""});
-  station.lists.p_list[1] = make_record({.callsign = "CAR1", .symbol = '>', .tail = "090/010 first"});
-  station.lists.p_list[2] = make_record({.callsign = "WX", .symbol = '_', .tail = ""});
-  station.lists.p_list[3] = make_record({.callsign = "CAR2", .symbol = '>', .tail = ""});
-  station.lists.p_count = 3;
-  station.lists.mark_flags[1] = true;
-  station.lists.mark_flags[3] = true;
-  station.lists.tracked_station = 3;
-  map::list_selected_stations(station, ">");
-  EXPECT_EQ(text_at(2, 3, 40), " POSITIONS  (80 yard Pos filter is on)  ");
-  EXPECT_EQ(text_at(4, 1, 30), "UNIT      RECVED ENTERED   LAT");
-  EXPECT_EQ(fake.display.pixel(0, 0), 3);
-  const std::string& car1 = station.lists.p_list[1];
-  EXPECT_EQ(row(6), car1.substr(0, 9) + "#" + car1.substr(10, 70));
-  EXPECT_EQ(text_at(7, 1, 10), "CAR2     T");
-  EXPECT_EQ(row(8), std::string(80, ' '));
-  EXPECT_EQ(row(24), "Just the selected station or object types are shown...                          ");
-  EXPECT_EQ(fake.display.pixel(0, 23 * 14), 14);
-}
-
-TEST_F(PlottingTest, ListWithTheFineFilter) {
-  station.settings.fine_filter = true;
-  map::list_selected_stations(station, "_");
-  const std::string title = " P-Filter = 30 ft  (all WX/DF data will be saved) ";
-  EXPECT_EQ(text_at(2, 3, static_cast<int>(title.size())), title);
-  EXPECT_EQ(fake.display.pixel(0, 0), 1);
-  EXPECT_EQ(row(6), std::string(80, ' '));
-}
-
 // --- junk ---
 
 // Whatever a record holds, plotting it leaves finite points and never floods the page.

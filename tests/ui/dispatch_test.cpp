@@ -586,5 +586,27 @@ TEST_F(DispatchTest, QuitOnlyOnQAtTheQuitScreen) {
   EXPECT_NE(tnc_written().find("AUTOLF ON\r"), std::string::npos);
 }
 
+// "J" on the POSITIONS screen lists one symbol type; Enter there must not open the line commands,
+// whose entry would be the full list's entry behind the marker, not the station shown on that line.
+TEST_F(DispatchTest, EnterOnTheListOfOneSymbolTypeDoesNothing) {
+  add("HOUSE", 40.1, 75.1);
+  const int car = add("CAR", 40.2, 75.2);
+  station.lists.p_list[static_cast<std::size_t>(car)][43] = '>';
+  press("P");
+  for (const char* k : {"J", "M", "C"}) fake.keyboard.push_key(key(k));
+  ASSERT_TRUE(ui::dispatch_key(station));
+  ASSERT_EQ(text_at(6, 1, 9), "CAR      ") << "only the car is listed";
+  const auto before = station.lists;
+  // The marker onto the second line and Enter, then D: no menu takes the D, nothing is deleted.
+  press("Down");
+  press("Down");
+  fake.keyboard.push_key(key("Enter"));
+  fake.keyboard.push_key(key("D"));
+  ASSERT_TRUE(ui::dispatch_key(station));
+  EXPECT_TRUE(fake.keyboard.can_type()) << "the D waits: Enter opened no menu";
+  EXPECT_EQ(station.lists.p_count, before.p_count);
+  EXPECT_EQ(station.lists.p_list, before.p_list);
+}
+
 }  // namespace
 }  // namespace loxe

@@ -139,6 +139,48 @@ TEST_F(ListScreensTest, PositionsPagesOverThePListWithItsOwnStart) {
   EXPECT_EQ(station.ui.list_start, 0);
 }
 
+// --- one symbol type ---
+
+// A position record with a given symbol, for the lists of one symbol type.
+std::string record_with_symbol(const std::string& call, char symbol, const std::string& comment = "") {
+  return text::fit(text::fit(call, 9) + " 231000 !******/3930.00N/07630.00W" + symbol + comment, 80);
+}
+
+TEST_F(ListScreensTest, SelectedStationsListOnlyTheirSymbolWithTheirFlags) {
+  station.lists.p_list[0] = record_with_symbol("OWN", '-');
+  station.lists.p_list[1] = record_with_symbol("CAR1", '>', "090/010 first");
+  station.lists.p_list[2] = record_with_symbol("WX", '_');
+  station.lists.p_list[3] = record_with_symbol("CAR2", '>');
+  station.lists.p_count = 3;
+  station.lists.mark_flags[1] = true;
+  station.lists.mark_flags[3] = true;
+  station.lists.tracked_station = 3;
+  ui::list_selected_stations(station, ">");
+  EXPECT_EQ(text_at(2, 3, 40), " POSITIONS  (80 yard Pos filter is on)  ");
+  EXPECT_EQ(text_at(4, 1, 30), "UNIT      RECVED ENTERED   LAT");
+  EXPECT_EQ(fake.display.pixel(0, 0), 3);
+  const std::string& car1 = station.lists.p_list[1];
+  EXPECT_EQ(row(6), car1.substr(0, 9) + "#" + car1.substr(10, 70));
+  EXPECT_EQ(text_at(7, 1, 10), "CAR2     T");
+  EXPECT_EQ(row(8), std::string(80, ' '));
+  EXPECT_EQ(row(24), "Just the selected station or object types are shown...                          ");
+  EXPECT_EQ(fake.display.pixel(0, 23 * 14), 14);
+  EXPECT_EQ(station.ui.current_screen, "POSITS");
+  EXPECT_TRUE(station.ui.positions_selection_shown) << "its lines must not take line commands";
+
+  station.settings.fine_filter = true;
+  ui::list_selected_stations(station, "_");
+  const std::string title = " P-Filter = 30 ft  (all WX/DF data will be saved) ";
+  EXPECT_EQ(text_at(2, 3, static_cast<int>(title.size())), title);
+  EXPECT_EQ(fake.display.pixel(0, 0), 1);
+  EXPECT_EQ(text_at(6, 1, 9), "WX       ");
+  EXPECT_EQ(row(7), std::string(80, ' '));
+
+  // The whole list takes line commands again.
+  ui::show_positions_list(station);
+  EXPECT_FALSE(station.ui.positions_selection_shown);
+}
+
 // --- paging ---
 
 struct PageCase {
