@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/sim/capture_reader.hpp"
@@ -53,11 +54,12 @@ struct Bench {
   std::unique_ptr<SimulatedTncPort> port;
 
   explicit Bench(const std::string& capture = "", int baud = 9600, int record_size = 2048, bool restamp = false,
-                 bool loop = false) {
+                 bool loop = false, std::vector<std::string> answering_calls = {}) {
     dir.write("c.cap", capture);
     SimulatedTncOptions options;
     options.restamp = restamp;
     options.loop = loop;
+    options.answering_calls = std::move(answering_calls);
     options.capture_path = (dir.path() / "c.cap").string();
     options.tx_log_path = (dir.path() / "tx.log").string();
     options.baud = baud;
@@ -350,6 +352,55 @@ TEST(SimulatedTnc, AnswersQueueBehindAMonitorLineAndLinesGlueToThePrompt) {
   EXPECT_EQ(bench.take(), "W3MNO>LOXE,RELAY*:=3929.75N/07631.40W- Home\r\n");
 }
 
+// The station in converse mode with echo off, its call set, as after its initialisation.
+void converse_as(Bench& bench, const std::string& mycall) {
+  bench.port->write("\x03" "Echo off\rMYCALL " + mycall + "\rconv\r");
+  bench.run_to(1);
+  bench.take();
+}
+
+TEST(SimulatedTnc, AnsweringStationsAcknowledgeTheirMessages) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> calls;
+    std::string sent;
+    std::string heard;  // "" nothing
+  };
+  const std::vector<Case> cases = {
+      {"a listed call acknowledges the number", {"K3HCR"}, "K3HCR    :Hello{5", "K3HCR>LOXE:N0LXE    :ack5"},
+      {"calls compare in capitals", {"K3HCR"}, "k3hcr    :Hello{7", "K3HCR>LOXE:N0LXE    :ack7"},
+      {"any call with all", {"ALL"}, "W3MNO-9  :Hi there{2", "W3MNO-9>LOXE:N0LXE    :ack2"},
+      {"a message without a number gets a bare ack", {"K3HCR"}, "K3HCR    :Hello", "K3HCR>LOXE:N0LXE    :ack"},
+      {"a 9-character addressee", {"KC3ABC-10"}, "KC3ABC-10:x{1", "KC3ABC-10>LOXE:N0LXE    :ack1"},
+      {"another call stays silent", {"K3HCR"}, "W3MNO    :Hello{5", ""},
+      {"an acknowledgement is not answered", {"ALL"}, "K3HCR    :ack5", ""},
+      {"a refusal is not answered", {"ALL"}, "K3HCR    :REJ5", ""},
+      {"a position is no message", {"ALL"}, "!3930.50N/07630.20W>Test", ""},
+      {"no answering calls", {}, "K3HCR    :Hello{5", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bench bench("", 9600, 2048, false, false, c.calls);
+    converse_as(bench, "N0LXE");
+    bench.port->write(c.sent + "\r");
+    bench.run_to(1 + platform::kAnswerDelaySeconds - 0.5);
+    EXPECT_EQ(bench.take(), "") << "the answer takes its time";
+    bench.run_to(10);
+    EXPECT_EQ(bench.take(), c.heard.empty() ? "" : c.heard + "\r\n");
+    EXPECT_FALSE(bench.port->next_event_in().has_value()) << "nothing else is pending";
+  }
+}
+
+TEST(SimulatedTnc, AnswersInterleaveWithTheCaptureByTheirMoments) {
+  Bench bench("@2.5 W3MNO>LOXE:>early\n@20 W3MNO>LOXE:>late\n", 9600, 2048, false, false, {"K3HCR"});
+  converse_as(bench, "N0LXE");
+  bench.port->write("K3HCR    :one{1\rK3HCR    :two{2\r");
+  bench.run_to(30);
+  EXPECT_EQ(bench.take(),
+            "W3MNO>LOXE:>early\r\nK3HCR>LOXE:N0LXE    :ack1\r\nK3HCR>LOXE:N0LXE    :ack2\r\nW3MNO>LOXE:>late\r\n");
+  EXPECT_EQ(bench.tx_entries().back(), "T N0LXE>CQ:K3HCR    :two{2");
+}
+
 TEST(SimulatedTnc, MonitorOffDropsHeardLines) {
   Bench bench("@5 W3MNO>LOXE:=3929.75N/07631.40W- Home\n@30 KC3ABC>LOXE:>Back on\n");
   bench.port->write("\x03MON OFF\r");
@@ -413,9 +464,9 @@ TEST(SimulatedTnc, SimPortTextIsParsed) {
     const char* error_mentions;
   };
   const std::vector<Case> cases = {
-      {"capture, tx log and speed", "demo.cap,tx=tx.log,baud=1200", SimulatedTncOptions{"demo.cap", "tx.log", 1200}, ""},
-      {"capture alone runs at 9600", "demo.cap", SimulatedTncOptions{"demo.cap", "", 9600}, ""},
-      {"options in any order and case", "a b.cap,BAUD=4800,TX=out.log", SimulatedTncOptions{"a b.cap", "out.log", 4800}, ""},
+      {"capture, tx log and speed", "demo.cap,tx=tx.log,baud=1200", SimulatedTncOptions{"demo.cap", "tx.log", 1200, {}}, ""},
+      {"capture alone runs at 9600", "demo.cap", SimulatedTncOptions{"demo.cap", "", 9600, {}}, ""},
+      {"options in any order and case", "a b.cap,BAUD=4800,TX=out.log", SimulatedTncOptions{"a b.cap", "out.log", 4800, {}}, ""},
       {"a speed that is not a number", "demo.cap,baud=fast", std::nullopt, "fast"},
       {"a speed no port has", "demo.cap,baud=1234", std::nullopt, "1234"},
       {"a speed with junk after it", "demo.cap,baud=1200x", std::nullopt, "1200x"},
@@ -427,6 +478,12 @@ TEST(SimulatedTnc, SimPortTextIsParsed) {
       {"restamped and looped", "demo.cap,restamp,LOOP,tx=t.log",
        SimulatedTncOptions{"demo.cap", "t.log", 9600, true, true}, ""},
       {"loop takes no value", "demo.cap,loop=1", std::nullopt, "loop=1"},
+      {"answering calls run to the next option", "demo.cap,ack=k3hcr,W3MNO-9,tx=t.log",
+       SimulatedTncOptions{"demo.cap", "t.log", 9600, false, false, std::nullopt, {"K3HCR", "W3MNO-9"}}, ""},
+      {"every call answers", "demo.cap,ack=all", SimulatedTncOptions{"demo.cap", "", 9600, false, false, std::nullopt, {"ALL"}}, ""},
+      {"an empty answering call", "demo.cap,ack=", std::nullopt, "answering call"},
+      {"an answering call of ten characters", "demo.cap,ack=KC3ABCD-10", std::nullopt, "KC3ABCD-10"},
+      {"a comma too many after the calls", "demo.cap,ack=K3HCR,", std::nullopt, "answering call"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -439,6 +496,7 @@ TEST(SimulatedTnc, SimPortTextIsParsed) {
       EXPECT_EQ(options->baud, c.options->baud);
       EXPECT_EQ(options->restamp, c.options->restamp);
       EXPECT_EQ(options->loop, c.options->loop);
+      EXPECT_EQ(options->answering_calls, c.options->answering_calls);
     } else {
       EXPECT_NE(error.find(c.error_mentions), std::string::npos) << error;
     }
@@ -557,7 +615,7 @@ TEST(SimulatedTnc, FilesThatCannotBeUsedAreNamed) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::string error;
-    const auto port = platform::open_simulated_tnc({c.capture, c.tx_log, 9600}, clock, errors, 2048, error);
+    const auto port = platform::open_simulated_tnc({c.capture, c.tx_log, 9600, {}}, clock, errors, 2048, error);
     EXPECT_EQ(port, nullptr);
     EXPECT_NE(error.find(c.named), std::string::npos) << error;
   }

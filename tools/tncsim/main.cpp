@@ -16,6 +16,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/errors.hpp"
 #include "platform/posix/real_clock.hpp"
@@ -29,7 +30,7 @@ volatile std::sig_atomic_t stop_requested = 0;
 
 void request_stop(int) { stop_requested = 1; }
 
-constexpr const char* kUsage = "usage: loxe-tncsim CAPTURE [--tx FILE] [--baud N]\n";
+constexpr const char* kUsage = "usage: loxe-tncsim CAPTURE [--tx FILE] [--baud N] [--ack CALL[,CALL...]|all]\n";
 
 // What the TNC prints waits here while the terminal's reader is slow; the simulated port's own
 // receive buffer (this size) is what overflows when nobody reads at all.
@@ -39,7 +40,7 @@ std::optional<SimulatedTncOptions> options_from(int argc, char** argv, std::stri
   SimulatedTncOptions options;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if ((arg == "--tx" || arg == "--baud") && i + 1 >= argc) {
+    if ((arg == "--tx" || arg == "--baud" || arg == "--ack") && i + 1 >= argc) {
       error = arg + " needs a value";
       return std::nullopt;
     }
@@ -53,6 +54,10 @@ std::optional<SimulatedTncOptions> options_from(int argc, char** argv, std::stri
         return std::nullopt;
       }
       options.baud = *baud;
+    } else if (arg == "--ack") {
+      auto calls = loxe::platform::parse_answering_calls(argv[++i], error);
+      if (!calls) return std::nullopt;
+      options.answering_calls = std::move(*calls);
     } else if (!arg.empty() && arg[0] == '-') {
       error = "unknown option " + arg;
       return std::nullopt;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <istream>
+#include <limits>
 #include <ostream>
 
 #include "platform/sim/capture_reader.hpp"
@@ -49,6 +50,23 @@ std::string moment_text(double seconds) {
 
 std::string quoted(const std::string& path) { return "\"" + path + "\""; }
 
+std::string upper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+// A message sent in converse mode: the addressee in 9 characters, then ":" and the text.
+constexpr std::size_t kAddresseeWidth = 9;
+constexpr std::string_view kAllCalls = "ALL";
+constexpr std::string_view kSimulatorOptions = "tx=FILE, baud=N, restamp, loop or ack=CALL[,CALL...]";
+
 }  // namespace
 
 std::optional<int> parse_simulated_tnc_baud(std::string_view text) {
@@ -73,7 +91,7 @@ std::optional<SimulatedTncOptions> parse_simulated_tnc_spec(const std::string& s
   }
   options.capture_path = items.front();
   if (options.capture_path.empty()) {
-    error = "no capture file given (CAPTURE[,tx=FILE][,baud=N][,restamp][,loop])";
+    error = "no capture file given (CAPTURE[,tx=FILE][,baud=N][,restamp][,loop][,ack=CALL[,CALL...]])";
     return std::nullopt;
   }
   for (std::size_t i = 1; i < items.size(); ++i) {
@@ -84,6 +102,13 @@ std::optional<SimulatedTncOptions> parse_simulated_tnc_spec(const std::string& s
     const std::string value = equals == std::string::npos ? std::string() : item.substr(equals + 1);
     if ((key == "restamp" || key == "loop") && equals == std::string::npos) {
       (key == "restamp" ? options.restamp : options.loop) = true;
+    } else if (key == "ack" && equals != std::string::npos) {
+      // The calls go on, comma after comma, until the next item with an "=".
+      std::string list = value;
+      while (i + 1 < items.size() && items[i + 1].find('=') == std::string::npos) list += "," + items[++i];
+      auto calls = parse_answering_calls(list, error);
+      if (!calls) return std::nullopt;
+      options.answering_calls.insert(options.answering_calls.end(), calls->begin(), calls->end());
     } else if (key == "tx" && equals != std::string::npos) {
       if (value.empty()) {
         error = "tx= needs a file name";
@@ -98,11 +123,48 @@ std::optional<SimulatedTncOptions> parse_simulated_tnc_spec(const std::string& s
       }
       options.baud = *baud;
     } else {
-      error = "unknown option " + quoted(item) + " (tx=FILE, baud=N, restamp or loop)";
+      error = "unknown option " + quoted(item) + " (" + std::string(kSimulatorOptions) + ")";
       return std::nullopt;
     }
   }
   return options;
+}
+
+std::optional<std::vector<std::string>> parse_answering_calls(std::string_view list, std::string& error) {
+  std::vector<std::string> calls;
+  std::size_t from = 0;
+  while (true) {
+    const std::size_t comma = list.find(',', from);
+    const std::string_view item = list.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from);
+    const std::string call = upper(trimmed(item));
+    if (call.empty() || call.size() > kAddresseeWidth || call.find_first_of(" :>") != std::string::npos) {
+      error = "bad answering call " + quoted(std::string(item)) + " (ack=CALL[,CALL...] or ack=all)";
+      return std::nullopt;
+    }
+    calls.push_back(call);
+    if (comma == std::string_view::npos) return calls;
+    from = comma + 1;
+  }
+}
+
+std::optional<std::string> answering_station_reply(const std::vector<std::string>& answering_calls,
+                                                   std::string_view mycall, std::string_view packet) {
+  if (packet.size() <= kAddresseeWidth || packet[kAddresseeWidth] != ':') return std::nullopt;
+  const std::string addressee = upper(trimmed(packet.substr(0, kAddresseeWidth)));
+  if (addressee.empty()) return std::nullopt;
+  const std::string_view text = packet.substr(kAddresseeWidth + 1);
+  const std::string word = upper(text.substr(0, 3));
+  if (word == "ACK" || word == "REJ") return std::nullopt;
+  const bool answers = std::any_of(answering_calls.begin(), answering_calls.end(),
+                                   [&](const std::string& call) { return call == kAllCalls || call == addressee; });
+  if (!answers) return std::nullopt;
+  // The number is the character after the "{" that ends the text; a message without one gets a
+  // bare acknowledgement.
+  std::string number;
+  if (text.size() >= 2 && text[text.size() - 2] == '{') number = std::string(1, text.back());
+  std::string own(trimmed(mycall));
+  own.resize(std::max(own.size(), kAddresseeWidth), ' ');
+  return addressee + ">LOXE:" + own + ":ack" + number;
 }
 
 std::unique_ptr<SimulatedTncPort> open_simulated_tnc(const SimulatedTncOptions& options, Clock& clock,
@@ -171,7 +233,8 @@ struct SimulatedTncPort::Engine {
         capture(std::move(capture_in)),
         tx_log(std::move(tx_log_in)),
         loop(options.loop),
-        base(options.restamp ? options.base : std::nullopt) {
+        base(options.restamp ? options.base : std::nullopt),
+        answering_calls(options.answering_calls) {
     if (base) start_shift_seconds = sim::seconds_between(*base, clock_in.now());
   }
 
@@ -184,6 +247,9 @@ struct SimulatedTncPort::Engine {
   std::unique_ptr<std::ostream> tx_log;
   SimulatedTncSettings settings;
   bool command_mode = true;  // as a TNC that has just been switched on
+  std::vector<std::string> answering_calls;
+  // Acknowledgements of the answering stations still to be heard, in the order they fall due.
+  std::deque<sim::CaptureLine> answers;
 
   // Replaying: the capture's moments count from the start of the current pass through it, and
   // its time stamps move on by the playback start minus its base moment.
@@ -264,19 +330,35 @@ struct SimulatedTncPort::Engine {
     return next->at_seconds ? *next->at_seconds + pass_start : monitor_end;
   }
 
-  // Everything that happens by `moment`: lines heard, beacons sent, characters arrived.
+  std::optional<double> answer_moment() const {
+    if (answers.empty()) return std::nullopt;
+    return answers.front().at_seconds;
+  }
+
+  // Everything that happens by `moment`: lines heard, answers heard, beacons sent, characters arrived.
   void advance(double moment) {
+    const auto due = [moment](const std::optional<double>& at) { return at && *at <= moment + kSlackSeconds; };
     while (true) {
       const std::optional<double> heard = heard_moment();
-      const bool heard_due = heard && *heard <= moment + kSlackSeconds;
-      const bool beacon_due = next_beacon && *next_beacon <= moment + kSlackSeconds;
-      if (!heard_due && !beacon_due) break;
-      if (beacon_due && (!heard_due || *next_beacon <= *heard)) {
+      const std::optional<double> answer = answer_moment();
+      const bool heard_due = due(heard);
+      const bool answer_due = due(answer);
+      const bool beacon_due = due(next_beacon);
+      if (!heard_due && !answer_due && !beacon_due) break;
+      // The earliest goes first; at the same moment the beacon, then the capture, then an answer.
+      constexpr double kNever = std::numeric_limits<double>::infinity();
+      const double first = std::min({beacon_due ? *next_beacon : kNever, heard_due ? *heard : kNever,
+                                     answer_due ? *answer : kNever});
+      if (beacon_due && *next_beacon <= first) {
         beacon(*next_beacon);
-      } else {
+      } else if (heard_due && *heard <= first) {
         const sim::CaptureLine line_heard = *capture.peek();
         capture.pop();
         hear(line_heard, *heard);
+      } else {
+        const sim::CaptureLine line_heard = answers.front();
+        answers.pop_front();
+        hear(line_heard, *answer);
       }
     }
     deliver(moment);
@@ -317,6 +399,7 @@ struct SimulatedTncPort::Engine {
       consider(segment.start + static_cast<double>(segment.taken + 1) * character_seconds);
     }
     if (const auto heard = heard_moment()) consider(*heard);
+    if (const auto answer = answer_moment()) consider(*answer);
     if (next_beacon) consider(*next_beacon);
     if (!next) return std::nullopt;
     return std::max(0.0, *next - moment);
@@ -342,6 +425,9 @@ struct SimulatedTncPort::Engine {
     if (typed) log(moment, "K " + text);
     if (!command_mode) {
       log(moment, "T " + sim::tnc_packet_header(settings) + ":" + text);
+      if (auto reply = answering_station_reply(answering_calls, settings.mycall, text)) {
+        answers.push_back({std::move(*reply), moment + kAnswerDelaySeconds});
+      }
       return;
     }
     if (!typed) log(moment, "C " + text);

@@ -22,6 +22,10 @@
 // - BEACON EVERY n sends BTEXT every n x 10 s from the moment it is set (nothing while BTEXT is empty);
 //   BEACON AFTER n is taken as EVERY, since the simulation keeps no channel activity.
 // - "*** CONNECTED" lines are only printed: no connection is kept, converse lines stay unproto.
+// - Answering stations: a converse line in message form (a 9-character addressee, ":" and the text)
+//   to one of the answering calls (or to anyone with "all") is answered a few seconds later by a
+//   heard line from that station acknowledging the message's number, "CALL>LOXE:MYCALL   :ack5".
+//   Acknowledgements themselves are not answered.
 
 #include <iosfwd>
 #include <map>
@@ -48,14 +52,28 @@ struct SimulatedTncOptions {
   // The capture starts again when it ends (restamped anew when restamping).
   bool loop = false;
   std::optional<LocalTime> base = std::nullopt;  // read from the capture by open_simulated_tnc when restamping
+  // Calls (upper case) that acknowledge the messages sent to them; "ALL" stands for any call.
+  std::vector<std::string> answering_calls = {};
 };
 
-// Parses "CAPTURE[,tx=FILE][,baud=N][,restamp][,loop]" (the text after "sim:"). Answers nullopt and an explanation in
-// `error` when the text cannot be understood.
+// An answering station's acknowledgement is heard this long after the message went out.
+inline constexpr double kAnswerDelaySeconds = 3;
+
+// Parses "CAPTURE[,tx=FILE][,baud=N][,restamp][,loop][,ack=CALL[,CALL...]|,ack=all]" (the text after
+// "sim:"). Answers nullopt and an explanation in `error` when the text cannot be understood.
 std::optional<SimulatedTncOptions> parse_simulated_tnc_spec(const std::string& spec, std::string& error);
 
 // A port speed the simulated TNC accepts (the standard rates 110 to 115200), from its text.
 std::optional<int> parse_simulated_tnc_baud(std::string_view text);
+
+// The calls of "CALL[,CALL...]" or "all", upper-cased; nullopt and `error` for an empty or
+// malformed call.
+std::optional<std::vector<std::string>> parse_answering_calls(std::string_view list, std::string& error);
+// The heard line with which an answering station acknowledges a converse line `packet` sent by
+// `mycall`; nothing when the line is no message, is itself an acknowledgement, or is addressed to a
+// call that does not answer.
+std::optional<std::string> answering_station_reply(const std::vector<std::string>& answering_calls,
+                                                   std::string_view mycall, std::string_view packet);
 
 // What the TNC has been told, as its commands set it.
 struct SimulatedTncSettings {
