@@ -78,25 +78,13 @@ void frame_view_newest_row(core::Station& station, int colour) {
   console::frame_pixel_rows(station, (kViewNewestRow - 1) * kRowPixels, kViewNewestRow * kRowPixels - 1, colour);
 }
 
-// Rows 1-24 move up one and row 24 becomes blank. Rows that would not change are left alone.
-void scroll_view_area(core::Station& station) {
-  platform::Display& display = station.display();
-  for (int row = 1; row < kViewPrintRow; ++row) {
-    const std::string below = display.text_row(row + 1);
-    if (display.text_row(row) == below) continue;
-    console::print_at(station, row, 1, below);
-  }
-  console::print_at(station, kViewPrintRow, 1, std::string(kColumns, ' '));
-  display.locate(kViewPrintRow, 1);
-}
-
 // The VIEW screen prints every line as it arrives, 80 characters to a row.
 void view_screen_line(core::Station& station, std::string_view line) {
   const std::string_view shown = line.substr(0, kViewEchoLimit);
   std::size_t from = 0;
   do {
     console::print_at(station, kViewPrintRow, 1, shown.substr(from, kColumns));
-    scroll_view_area(station);
+    scroll_text_area(station);
     from += kColumns;
   } while (from < shown.size());
 }
@@ -306,6 +294,18 @@ void drop_prompt(std::string& line) {
 }
 
 }  // namespace
+
+void scroll_text_area(core::Station& station) {
+  platform::Display& display = station.display();
+  for (int row = 1; row < kViewPrintRow; ++row) {
+    const std::string below = display.text_row(row + 1);
+    // Rows that would not change are left alone.
+    if (display.text_row(row) == below) continue;
+    console::print_at(station, row, 1, below);
+  }
+  console::print_at(station, kViewPrintRow, 1, std::string(kColumns, ' '));
+  display.locate(kViewPrintRow, 1);
+}
 
 void show_on_bottom_row(core::Station& station, std::string_view text, int column) {
   if (station.ui.current_screen == "VIEW" || station.ui.hooked || station.view.borders_mode) return;

@@ -22,6 +22,8 @@ void packet_intake(core::Station& station);
 // prefix, the length and sensor-line tests, header classification, bookkeeping, dispatch to the
 // decoders, and the label on the bottom row (and in the traffic log).
 void handle_monitor_line(core::Station& station, std::string line);
+// The text area of the VIEW and MAIL screens scrolls: rows 1-24 move up one and row 24 becomes blank.
+void scroll_text_area(core::Station& station);
 // Text on row 25 from `column` (1 or 5): shown only when the screen is not VIEW, no station is
 // hooked and borders mode is off. From column 5 the row is cleared first; at most 80 - column
 // characters are shown.

@@ -16,7 +16,6 @@
 #include "core/record_layout.hpp"
 #include "core/station.hpp"
 #include "files/backup.hpp"
-#include "files/track_history.hpp"
 #include "map/cursor_placement.hpp"
 #include "map/grid_squares.hpp"
 #include "map/map_list.hpp"
@@ -218,10 +217,6 @@ void next_weather_station(core::Station& station) {
   blank_row_25(station);
 }
 
-void send_traffic(core::Station& station) {
-  if (reception::compose_message(station)) files::write_beacon_log(station);
-}
-
 void traffic_now(core::Station& station) {
   reception::send_due_messages(station);
   reception::show_message_lines(station);
@@ -284,7 +279,7 @@ void ordinary_key(core::Station& station, char key) {
       station.settings.show_all = false;
       map::select_map_and_draw(station);
       break;
-    case 'S': send_traffic(station); break;
+    case 'S': reception::compose_message(station); break;
     case 'T': traffic_now(station); break;
     case 'U':
       tnc::show_digi_help(station);

@@ -214,7 +214,9 @@ TEST_F(IntakeTest, MessageIsCountedButNotTakenAsBeaconText) {
   EXPECT_EQ(label(), "Msg:");
   ASSERT_EQ(latest_index_of("N3ABC"), 1);
   EXPECT_EQ(latest_text(1), "NEW");
-  EXPECT_EQ(station.lists.all_count, 0);
+  // ALL takes it as a message, under the sender and without its line number.
+  ASSERT_EQ(station.lists.all_count, 1);
+  EXPECT_EQ(text::trim_right(station.lists.all[1]), "N3ABC     :See you at the net");
 }
 
 // --- objects ---
