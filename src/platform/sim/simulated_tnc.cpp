@@ -247,9 +247,6 @@ struct SimulatedTncPort::Engine {
   std::unique_ptr<std::ostream> tx_log;
   SimulatedTncSettings settings;
   bool command_mode = true;  // as a TNC that has just been switched on
-  std::vector<std::string> answering_calls;
-  // Acknowledgements of the answering stations still to be heard, in the order they fall due.
-  std::deque<sim::CaptureLine> answers;
 
   // Replaying: the capture's moments count from the start of the current pass through it, and
   // its time stamps move on by the playback start minus its base moment.
@@ -257,6 +254,10 @@ struct SimulatedTncPort::Engine {
   std::optional<LocalTime> base;
   double start_shift_seconds = 0;
   double pass_start = 0;
+
+  std::vector<std::string> answering_calls;
+  // Acknowledgements of the answering stations still to be heard, in the order they fall due.
+  std::deque<sim::CaptureLine> answers;
 
   // The TNC's output towards the host.
   std::deque<Segment> output;
