@@ -49,6 +49,7 @@ std::string usage_text() {
          "                       run on a virtual clock from that local time\n"
          "  --keys FILE          take the keys from a key script\n"
          "  --run-for SECONDS    end after that much time on the program's clock\n"
+         "  --tones FILE         write every tone of the speaker to FILE as it sounds\n"
          "  --display ega|cga|mono\n"
          "                       refuse the better display modes\n"
          "  --init-station DIR   make a station directory for a new user and end\n"
@@ -89,6 +90,9 @@ ParseResult parse_command_line(const std::vector<std::string>& arguments) {
     } else if (a == "--keys") {
       if (!value(text)) return result;
       o.keys = text;
+    } else if (a == "--tones") {
+      if (!value(text)) return result;
+      o.tones = text;
     } else if (a == "--virtual-clock") {
       if (!value(text)) return result;
       int y, mo, d, h, mi, s;

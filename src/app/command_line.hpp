@@ -19,6 +19,7 @@ struct Options {
   std::optional<std::string> virtual_clock;  // "YYYY-MM-DD HH:MM:SS"
   std::optional<std::string> keys;           // key script file
   std::optional<double> run_for_seconds;
+  std::optional<std::string> tones;          // write every tone the speaker plays to this file
   DisplayLimit display = DisplayLimit::ega;
   std::optional<std::string> init_station;  // make a new station directory and end
   bool help = false;

@@ -12,6 +12,7 @@
 #include "files/error_trap.hpp"
 #include "platform/cp437.hpp"
 #include "platform/headless/headless_devices.hpp"
+#include "platform/headless/tone_log.hpp"
 #include "platform/platform.hpp"
 #include "platform/posix/poll_waiter.hpp"
 #include "platform/posix/posix_shell.hpp"
@@ -49,6 +50,8 @@ struct Backends {
   std::unique_ptr<platform::Shell> shell;
   // Shows the page; also the keyboard (unless a key script types) and the speaker.
   std::unique_ptr<platform::SdlWindow> window;
+  // Writes down the tones before they reach the speaker of the run.
+  std::unique_ptr<platform::ToneLog> tone_log;
 };
 
 void make_clock(Backends& b, const Options& o) {
@@ -193,6 +196,15 @@ int run_program(const std::vector<std::string>& arguments, std::ostream& out, st
   p.command_line = o.station_text;
   p.run_for_seconds = o.run_for_seconds;
   open_window(b, o, err);
+  if (o.tones) {
+    auto out = std::make_unique<std::ofstream>(*o.tones, std::ios::binary | std::ios::trunc);
+    if (!*out) {
+      err << "loxe: cannot write the tone record " << *o.tones << "\n";
+      return kExitUsage;
+    }
+    b.tone_log = std::make_unique<platform::ToneLog>(*b.clock, std::move(out), *p.speaker);
+    p.speaker = b.tone_log.get();
+  }
   // Without a window the traffic goes to standard output, one line per packet, so it can be followed.
   if (!b.window) {
     p.traffic_log = [&out](std::string_view line) { out << platform::cp437_to_utf8(line) << '\n' << std::flush; };

@@ -259,6 +259,8 @@ void loop_preamble(Station& station) {
 
   run.position_due = station.now() + 2;
   run.beacon_due = station.now() + 2;
+  // The first periodic tick comes one tick after start-up, when both reports are due.
+  run.last_periodic_run = station.now();
 
   tnc::tnc_flush(station);
 

@@ -37,6 +37,7 @@ struct Runtime {
   double position_due = 0;       // next own-position transmission
   double position_interval = 30;  // current interval of the own-position report, seconds
   double beacon_due = 0;         // next status/beacon transmission
+  double beacon_interval = 120;   // current interval of the beacon text, seconds
   std::string loaded_positions_label = "Default Positions";
 };
 

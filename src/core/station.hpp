@@ -34,6 +34,7 @@ struct Station {
   map::MapView view;
   map::PlottedStation plotted;
   tnc::Link link;
+  tnc::Schedule schedule;
   reception::Reception reception;
   sensors::SensorsState sensors;
   LoopSteps loop_steps;

@@ -31,4 +31,20 @@ struct Link {
   bool new_format = false;
 };
 
+// What the transmit schedule keeps between ticks besides the two due times of the run: the objects'
+// soonest time for the countdown, the operator's transmit-now, the midnight check, the acknowledgement
+// left to be repeated, and the last own position text sent, against which a change is found.
+struct Schedule {
+  double next_object_time = 0;  // the soonest due object, for the countdown
+  bool objects_pending = false; // an object qualified in the last object pass
+  bool forced = false;          // transmit-now: everything goes out once, due times stay
+  double last_midnight_check = 0;
+  // An acknowledgement the message handling leaves to be sent once more, and when it was left.
+  std::string delayed_ack;
+  double delayed_ack_time = 0;
+  std::string last_position_text;
+  bool position_changed = false;  // the last own position sent differed from the one before
+  bool own_redraw = false;        // its time stamp was kept, so the own station is drawn again
+};
+
 }  // namespace loxe::tnc

@@ -203,6 +203,8 @@ TEST_F(StartupTest, PortsOpenWithTheirOptionTextsAndRegisters) {
   // Both schedules start 2 s after the TNC has been set up (the flush after them takes 0.08 s at 1200).
   EXPECT_NEAR(station.run.position_due, station.now() + 2, 0.1);
   EXPECT_EQ(station.run.beacon_due, station.run.position_due);
+  // The first periodic tick comes a whole tick later, when both are due.
+  EXPECT_NEAR(station.run.last_periodic_run, station.run.position_due - 2, 0.01);
 }
 
 TEST_F(StartupTest, ChannelsHoldTheirRecordSizes) {
@@ -254,6 +256,7 @@ TEST_F(StartupTest, OnePassRunsItsStepsInOrder) {
   tnc_port().deliver("N3XYZ>BEACON:!3930.00N/07630.00W-\r");
   sensor_port().deliver("weather!");
   station.errors.error_number = 53;
+  station.run.last_periodic_run = station.now() - 6;
   app::main_loop_pass(station);
   EXPECT_EQ(calls, (std::vector<std::string>{"tick", "deferred", "intake", "key", "wx", "store"}));
   EXPECT_EQ(station.errors.error_number, 0);

@@ -117,6 +117,13 @@ std::vector<std::string> log_entries(const std::string& text) {
   return entries;
 }
 
+// The start of the log, as long as the initialisation; the station's own reports follow it.
+std::vector<std::string> first_entries(const std::string& text) {
+  std::vector<std::string> entries = log_entries(text);
+  if (entries.size() > kDemoInitialisation.size()) entries.resize(kDemoInitialisation.size());
+  return entries;
+}
+
 // Runs the station headless on the virtual clock in `dir`, on a copy of the bundled station, with the
 // TNC port opening `com1`.
 int run_station(const testing::TempDir& dir, const std::string& com1) {
@@ -146,7 +153,7 @@ TEST(TncSimulatorProgram, StationInitialisesItsTncOverThePseudoTerminal) {
   ::kill(child.pid, SIGTERM);
   EXPECT_EQ(exit_status(child.pid), 0);
   ::close(child.output);
-  EXPECT_EQ(log_entries(dir.read("tx.log")), kDemoInitialisation);
+  EXPECT_EQ(first_entries(dir.read("tx.log")), kDemoInitialisation);
 }
 
 TEST(TncSimulatorProgram, BuiltInSimulatorLogsTheSameInitialisation) {
@@ -155,7 +162,7 @@ TEST(TncSimulatorProgram, BuiltInSimulatorLogsTheSameInitialisation) {
   EXPECT_EQ(run_station(dir, "sim:" + (dir.path() / "quiet.cap").string() + ",tx=" + (dir.path() / "tx.log").string()), 0)
       << dir.read("out.txt");
   const std::string log = dir.read("tx.log");
-  EXPECT_EQ(log_entries(log), kDemoInitialisation);
+  EXPECT_EQ(first_entries(log), kDemoInitialisation);
   // On the virtual clock the moments are the station's own pacing: the list takes a third of a second.
   EXPECT_EQ(log.substr(0, 4), "0.0 ");
 }

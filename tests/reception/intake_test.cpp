@@ -389,11 +389,15 @@ TEST_F(IntakeTest, BeaconThatFillsAllEndsAtIndexTen) {
 
 // --- queries ---
 
+// What a query does to the own position's due time: nothing, a random moment within 10 s (a weather
+// query), or 5 s plus up to a minute of spread (a general query for LOXE stations).
+enum class PositionDue { untouched, within_ten_seconds, query_spread };
+
 struct QueryCase {
   const char* name;
   const char* information;
   bool stored_as_text;
-  bool weather_query;
+  PositionDue due;
   friend void PrintTo(const QueryCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -406,22 +410,28 @@ TEST_P(Query, QueriesAreAnsweredNotStored) {
   ASSERT_EQ(latest_index_of("N3ABC"), 1);
   EXPECT_EQ(latest_text(1), GetParam().stored_as_text ? GetParam().information : "NEW");
   EXPECT_EQ(station.lists.all_count, GetParam().stored_as_text ? 1 : 0);
-  if (GetParam().weather_query) {
-    EXPECT_GE(station.run.position_due, now);
-    EXPECT_LT(station.run.position_due, now + 10);
-  } else {
-    EXPECT_EQ(station.run.position_due, -1);
+  switch (GetParam().due) {
+    case PositionDue::within_ten_seconds:
+      EXPECT_GE(station.run.position_due, now);
+      EXPECT_LT(station.run.position_due, now + 10);
+      break;
+    case PositionDue::query_spread:
+      EXPECT_GE(station.run.position_due, now + 5);
+      EXPECT_LT(station.run.position_due, now + 65);
+      EXPECT_EQ(station.run.beacon_due, station.run.position_due);
+      break;
+    case PositionDue::untouched: EXPECT_EQ(station.run.position_due, -1); break;
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, Query,
-    ::testing::Values(QueryCase{"loxe_query", "?LOXE?", false, false},
-                      QueryCase{"loxe_query_small_letters", "?loxe? anyone", false, false},
-                      QueryCase{"weather_query", "?WX?", false, true},
-                      QueryCase{"ping", "Ping! (test pkt via RELAY)", false, false},
-                      QueryCase{"ping_without_blank_is_text", "Ping!", true, false},
-                      QueryCase{"weather_query_small_letters_is_text", "?wx? please", true, false}),
+    ::testing::Values(QueryCase{"loxe_query", "?LOXE?", false, PositionDue::query_spread},
+                      QueryCase{"loxe_query_small_letters", "?loxe? anyone", false, PositionDue::query_spread},
+                      QueryCase{"weather_query", "?WX?", false, PositionDue::within_ten_seconds},
+                      QueryCase{"ping", "Ping! (test pkt via RELAY)", false, PositionDue::untouched},
+                      QueryCase{"ping_without_blank_is_text", "Ping!", true, PositionDue::untouched},
+                      QueryCase{"weather_query_small_letters_is_text", "?wx? please", true, PositionDue::untouched}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- sensor lines and NMEA in packets ---
