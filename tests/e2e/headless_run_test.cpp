@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "e2e/loxe_run.hpp"
 #include "support/fake_platform.hpp"
 
 namespace loxe {
@@ -17,36 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct LoxeRun {
-  int status = -1;
-  std::string output;
-};
-
-// Runs the program in `dir` (where the shots are written) on a copy of the bundled station; `launch`
-// comes before the program (an environment) and chooses the way it shows itself.
-LoxeRun run_loxe(const testing::TempDir& dir, const std::string& keys, const std::string& extra = "",
-                 bool with_configuration = true, const std::string& launch = "", const std::string& mode = "--headless") {
-  const fs::path station = dir.path() / "station";
-  fs::create_directories(station);
-  fs::copy(fs::path(LOXE_SOURCE_DIR) / "data" / "station", station, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  if (!with_configuration) fs::remove(station / "CFIG501.LOX");
-  dir.write("k.keys", keys);
-  const std::string command = "cd '" + dir.path().string() + "' && " + launch + " '" + LOXE_BINARY + "' " + mode +
-                              " --virtual-clock '2026-12-23 10:00:00' --dir station --com1 none --keys k.keys " +
-                              extra + " > out.txt 2>&1";
-  LoxeRun run;
-  const int raw = std::system(command.c_str());
-  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  run.output = dir.read("out.txt");
-  return run;
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
+using testing::lines_of;
+using testing::LoxeRun;
+using testing::run_loxe;
 
 TEST(HeadlessRun, ScriptedShotShowsTheMapWithItsStatusRows) {
   testing::TempDir dir;
