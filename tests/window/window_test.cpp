@@ -267,7 +267,8 @@ TEST_F(WindowTest, TypedKeysArriveAsPcKeyCodes) {
   int screenshots = 0;
   window->set_screenshot_writer([&screenshots] { ++screenshots; });
 
-  std::string command = "xdotool windowfocus --sync " + std::to_string(id) + " key";
+  // A delay between keys gives the window time to read a lent key before xdotool takes it back.
+  std::string command = "xdotool windowfocus --sync " + std::to_string(id) + " key --delay 80";
   std::vector<std::string> expected;
   for (const TypedKey& k : keys) {
     command += std::string(" ") + k.typed;
