@@ -30,6 +30,7 @@ struct Station {
   TimeFields time;
   StationLists lists;
   files::ErrorState errors;
+  files::FilesState files;
   ui::UiState ui;
   map::MapView view;
   map::PlottedStation plotted;

@@ -1,6 +1,6 @@
 #pragma once
-// What the error trap records: the last error number, the file being worked on, which trap is armed,
-// and the working values its diagnostic shows.
+// What the error trap records (the last error number, the file being worked on, which trap is armed,
+// the working values its diagnostic shows), and what the backups and logs remember between commands.
 
 #include <string>
 
@@ -18,6 +18,15 @@ struct ErrorState {
   int header_source_end = 0;  // J
   int separator_position = 0; // K
   double plot_x = 0, plot_y = 0, plot_x1 = 0, plot_y1 = 0;
+};
+
+struct FilesState {
+  // "FREQ..." or "HF..." with its extension, once a frequency file has been loaded; "" before. The
+  // default name of the next save.
+  std::string frequency_name;
+  // Set by the backup save right before each log write, so that one write happens whatever the loG
+  // option says; the write clears it.
+  bool force_log_write = false;
 };
 
 }  // namespace loxe::files

@@ -236,6 +236,11 @@ void plot_station(core::Station& station) {
   p.y = y;
   p.x2 = x2;
   p.y2 = y2;
+  // The fatal stop shows where the last station was drawn.
+  station.errors.plot_x = x;
+  station.errors.plot_y = y;
+  station.errors.plot_x1 = x2;
+  station.errors.plot_y1 = y2;
   if (calls_on(station)) draw_callsign(station, x, y, p.symbol, p.age, p.mark, p.callsign);
 }
 

@@ -19,8 +19,9 @@ namespace {
 
 auto at(int index) { return static_cast<std::size_t>(index); }
 
-// The last kAllKeptAfterLog entries move to indices 1..kAllKeptAfterLog.
-void keep_newest_entries(core::StationLists& l) {
+}  // namespace
+
+void keep_newest_all_entries(core::StationLists& l) {
   const int count = std::min(l.all_count, core::kAllLast);
   if (count <= kAllKeptAfterLog) return;
   const int first = count - kAllKeptAfterLog + 1;
@@ -29,19 +30,15 @@ void keep_newest_entries(core::StationLists& l) {
   l.all_count = kAllKeptAfterLog;
 }
 
-}  // namespace
-
 void append_to_all(core::Station& station, std::string_view record) {
   core::StationLists& l = station.lists;
   // A list left full (its log could not be written) makes room before it takes another entry.
-  if (l.all_count >= core::kAllLast) keep_newest_entries(l);
+  if (l.all_count >= core::kAllLast) keep_newest_all_entries(l);
   l.all_count = std::max(l.all_count, 0) + 1;
   l.all[at(l.all_count)] = text::fit(record, core::beacon_record::kWidth);
   if (l.all_count < core::kAllLast) return;
+  // The log writer keeps the newest entries after writing the rest out.
   files::write_beacon_log(station);
-  // The log writer keeps the newest entries after writing the rest out. Until the log writer exists
-  // the list is cut back to its last 10 entries here; once it cuts, nothing is left to do here.
-  keep_newest_entries(l);
 }
 
 void new_entry_announcement(core::Station& station) {

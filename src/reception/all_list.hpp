@@ -6,6 +6,7 @@
 
 namespace loxe::core {
 struct Station;
+struct StationLists;
 }
 
 namespace loxe::reception {
@@ -13,6 +14,9 @@ namespace loxe::reception {
 // ALL keeps this many of its newest entries once the beacon log has taken the rest.
 inline constexpr int kAllKeptAfterLog = 10;
 
+// The last kAllKeptAfterLog entries of ALL move to indices 1..kAllKeptAfterLog; a list of no more
+// entries stays as it is.
+void keep_newest_all_entries(core::StationLists& lists);
 // Appends a record to the ALL list; when the list is full the beacon log is written and the list cut
 // back to its newest entries, so that the new record ends at index 10.
 void append_to_all(core::Station& station, std::string_view record);

@@ -293,6 +293,14 @@ void drop_prompt(std::string& line) {
   }
 }
 
+// The header values the fatal stop shows, should anything after them fail.
+void record_for_diagnostic(core::Station& station) {
+  const CurrentPacket& p = station.reception.packet;
+  station.errors.working_value = p.accept;
+  station.errors.header_source_end = p.source_end;
+  station.errors.separator_position = p.separator;
+}
+
 }  // namespace
 
 void scroll_text_area(core::Station& station) {
@@ -351,6 +359,7 @@ void handle_monitor_line(core::Station& station, std::string line) {
     if (shown && port_on_tnc_side(station)) show_on_bottom_row(station, p.line, kPacketColumn);
     if (!sensor_line_on_tnc_port(station)) {
       header_classification(station);
+      record_for_diagnostic(station);
       if (p.accept != 0) bookkeeping_and_dispatch(station);
     }
   }
@@ -363,11 +372,13 @@ void handle_monitor_line(core::Station& station, std::string line) {
 void packet_intake(core::Station& station) {
   if (!tnc::tnc_attached(station)) return;
   std::string last;
+  station.errors.loop_index = 0;
   // Lines the reader has already taken from the port but not handed out count as waiting too; a
   // line feed left over from the last line end does not, it belongs to the next line.
   while (station.link.tnc != nullptr &&
          (station.link.tnc->waiting() > 0 || has_text(station.link.receive_buffer))) {
     std::string line = tnc::tnc_read_line(station);
+    station.errors.loop_index += 1;
     // A stray line end read as a line of its own does not hide the line before it.
     if (!line.empty()) last = line;
     handle_monitor_line(station, std::move(line));

@@ -63,7 +63,7 @@ void file_menu(core::Station& station) {
       console::menu_prompt(station, "FILE CMDs: Append, DOS, Load, OrderLists, ReplayFile, Save, ZeroMem");
   if (answer == "A" || answer == "L") {
     // The load routine reads the answer to know whether to add or to replace; the keys stay.
-    files::load_backup(station, answer);
+    if (files::load_backup(station, answer)) show_latest_list(station);
     return;
   }
   if (answer == "D") run_command_interpreter(station);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -363,6 +364,8 @@ TEST_F(IntakeTest, NewEntryIsShownOnTheBottomRowOnlyWithMorse) {
 // --- the ALL list ---
 
 TEST_F(IntakeTest, AllListIsCutToItsNewestTenWhenFull) {
+  // The beacon log takes the rest (the cut waits for a log that could be written).
+  std::filesystem::create_directories(fake.dir.path() / "LOGS");
   for (int k = 1; k <= core::kAllLast; ++k) {
     reception::append_to_all(station, "REC " + std::to_string(k));
     if (k < core::kAllLast) {
@@ -380,6 +383,7 @@ TEST_F(IntakeTest, AllListIsCutToItsNewestTenWhenFull) {
 }
 
 TEST_F(IntakeTest, BeaconThatFillsAllEndsAtIndexTen) {
+  std::filesystem::create_directories(fake.dir.path() / "LOGS");
   for (int k = 1; k <= 48; ++k) reception::append_to_all(station, "OLD " + std::to_string(k));
   hear("N3ABC>BEACON:Hello from Bel Air");
   EXPECT_EQ(station.lists.all_count, 10);

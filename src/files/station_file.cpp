@@ -1,0 +1,70 @@
+// Names and writers shared by the backups, the track histories and the beacon log.
+#include "files/station_file.hpp"
+
+#include <algorithm>
+
+#include "core/station.hpp"
+#include "platform/platform.hpp"
+#include "text/basic_text.hpp"
+
+namespace loxe::files {
+
+namespace {
+
+// The directory listing shows this many names a row, each in a column of this width.
+constexpr int kListingColumns = 5;
+constexpr int kListingColumnWidth = 16;
+
+// Told at the cursor when a file could not be written completely.
+constexpr std::string_view kNotWritten = " NOT WRITTEN! (disk error, old file kept)";
+
+}  // namespace
+
+std::string in_subdirectory(std::string_view name, std::string_view directory) {
+  const bool has_drive = name.size() >= 2 && name[1] == ':';
+  const bool placed = !name.empty() && (name.front() == '\\' || name.front() == '.');
+  if (has_drive || placed) return std::string(name);
+  return std::string(directory) + "\\" + std::string(name);
+}
+
+std::string file_line(std::string_view text) {
+  std::string line(text);
+  std::replace_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n' || c == 0x1A; }, ' ');
+  return line;
+}
+
+std::string record_line(std::string_view record) { return text::trim_right(file_line(record)); }
+
+bool write_station_file(core::Station& station, const std::string& path,
+                        const std::function<void(platform::OutputFile&)>& fill) {
+  station.errors.file_name_in_use = path;
+  station.errors.error_number = 0;
+  std::unique_ptr<platform::OutputFile> file = station.platform.files->open_write(path);
+  // The trap has shown why it could not be opened (missing directory, bad name).
+  if (!file) return false;
+  fill(*file);
+  if (file->close()) {
+    station.errors.error_number = 0;
+    return true;
+  }
+  // The trap showed only a short notice at the top right; say here what it means.
+  station.display().print(kNotWritten);
+  if (station.errors.error_number == 0) station.errors.error_number = platform::error::kDeviceIo;
+  return false;
+}
+
+void show_directory_listing(core::Station& station, std::string_view pattern) {
+  platform::Display& display = station.display();
+  const std::vector<std::string> names = station.platform.files->list(pattern);
+  int column = 0;
+  for (const std::string& name : names) {
+    display.print(text::fit(name, kListingColumnWidth));
+    if (++column == kListingColumns) {
+      display.new_line();
+      column = 0;
+    }
+  }
+  if (column != 0) display.new_line();
+}
+
+}  // namespace loxe::files
