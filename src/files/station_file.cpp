@@ -43,7 +43,8 @@ bool write_station_file(core::Station& station, const std::string& path,
   // The trap has shown why it could not be opened (missing directory, bad name).
   if (!file) return false;
   fill(*file);
-  if (file->close()) {
+  // A write that failed on the way leaves the file unfinished: it is dropped, the old one stays.
+  if (station.errors.error_number == 0 && file->close()) {
     station.errors.error_number = 0;
     return true;
   }
