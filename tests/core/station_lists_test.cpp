@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -409,6 +410,8 @@ TEST_F(StationListsTest, StoreWritesEveryRecordButTracksOnlyMoves) {
 }
 
 TEST_F(StationListsTest, TrackAppendAt198RestartsFromThePList) {
+  // The history goes to HSTS; the memory restarts once it has been written.
+  std::filesystem::create_directories(fake.dir.path() / "HSTS");
   fill_p_list(3);
   for (int i = 1; i <= 3; ++i) lists.p_list[at(i)] = position(callsign_of(i), "3859.50N", "07700.00W");
   lists.track_count = 197;

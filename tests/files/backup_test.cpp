@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "core/basic_text.hpp"
 #include "core/record_layout.hpp"
 #include "core/station_lists.hpp"
 #include "support/failing_files.hpp"
 #include "support/station_fixture.hpp"
+#include "text/basic_text.hpp"
 #include "tnc/periodic.hpp"
 
 namespace loxe {
@@ -30,12 +30,12 @@ auto at(int index) { return static_cast<std::size_t>(index); }
 
 std::string position(const std::string& call, const std::string& kind, const std::string& latitude,
                      const std::string& comment) {
-  return core::fit(core::fit(call, 10) + "231000 " + kind + "******/" + latitude + "/07630.00W>000/000 " + comment,
+  return text::fit(text::fit(call, 10) + "231000 " + kind + "******/" + latitude + "/07630.00W>000/000 " + comment,
                    pos::kWidth);
 }
 
 std::string beacon(const std::string& call, const std::string& text) {
-  return core::fit(core::fit(call, 10) + "230950 " + text, core::beacon_record::kWidth);
+  return text::fit(text::fit(call, 10) + "230950 " + text, core::beacon_record::kWidth);
 }
 
 // A picture of everything a backup holds, to compare before and after.
@@ -110,11 +110,11 @@ class BackupTest : public testing::StationTest {
     l.outgoing_messages[1] = "N3ABC    :hello there{1";
     l.outgoing_messages[2] = "W3DEF-9  :meet at 5{2  ";
     l.received_count = 3;
-    l.received_messages[1] = core::fit("N3ABC", 9) + "one";
-    l.received_messages[2] = core::fit("W3DEF-9", 9) + "two";
-    l.received_messages[3] = core::fit("KB3XYZ", 9) + "three";
+    l.received_messages[1] = text::fit("N3ABC", 9) + "one";
+    l.received_messages[2] = text::fit("W3DEF-9", 9) + "two";
+    l.received_messages[3] = text::fit("KB3XYZ", 9) + "three";
     l.mail_line = 4;
-    for (int i = 1; i <= 4; ++i) l.mail_lines[at(i)] = core::fit("3ABC>LXE  mail " + std::to_string(i), 80);
+    for (int i = 1; i <= 4; ++i) l.mail_lines[at(i)] = text::fit("3ABC>LXE  mail " + std::to_string(i), 80);
     station.view.centre_latitude = 39.5;
     station.view.centre_longitude = 76.25;
     station.view.range = 16;
@@ -128,7 +128,7 @@ class BackupTest : public testing::StationTest {
     l.received_count = 1;
     l.received_messages[1] = "OTHER";
     l.mail_line = 9;
-    l.mail_lines.fill(core::blank_record(80));
+    l.mail_lines.fill(text::blank_record(80));
     station.view.centre_latitude = 10;
     station.view.range = 512;
   }
@@ -179,7 +179,7 @@ TEST_F(BackupTest, SavedTextHasItsSectionsInOrderWithPrintZones) {
   EXPECT_EQ(lines[0], " 3             4             5             3 ");
   EXPECT_EQ(lines[1], " 39.5  76.25  16 ");
   EXPECT_EQ(lines[2], "N3ABC     230950 Bel Air digi");
-  EXPECT_EQ(lines[7], core::trim_right(station.lists.p_list[3]));  // the object keeps "+" in the file
+  EXPECT_EQ(lines[7], text::trim_right(station.lists.p_list[3]));  // the object keeps "+" in the file
   // Heard counts for slots 1-3, stations 0-3, then the message counts on the same line.
   EXPECT_EQ(lines[14], " 8  11  12  13  9  21  22  23  10  31  32  33  2 , 3 , 4 ");
   EXPECT_EQ(lines[15], "3ABC>LXE  mail 1");
@@ -200,11 +200,11 @@ TEST_F(BackupTest, SaveOfFixedListsMatchesTheKeptFile) {
 
 TEST_F(BackupTest, LineBreaksInsideARecordDoNotBreakTheFile) {
   fill_lists();
-  station.lists.latest[2] = core::fit("W3DEF-9   230950 two\rlines\nand\x1a" "end", 120);
+  station.lists.latest[2] = text::fit("W3DEF-9   230950 two\rlines\nand\x1a" "end", 120);
   save_as("ODD");
   scramble_lists();
   ASSERT_TRUE(load_as("L", "ODD"));
-  EXPECT_EQ(core::trim_right(station.lists.latest[2]), "W3DEF-9   230950 two lines and end");
+  EXPECT_EQ(text::trim_right(station.lists.latest[2]), "W3DEF-9   230950 two lines and end");
   EXPECT_EQ(core::field(station.lists.p_list[4], pos::kCallsign), "KB3XYZ   ");
   EXPECT_EQ(station.lists.received_count, 3);
 }
@@ -248,7 +248,7 @@ TEST_F(BackupTest, FrequencyDigitsLoadTheirFileAndBecomeTheNextSaveName) {
   type_line("");
   files::save_backup(station);
   EXPECT_THAT(row(23), HasSubstr("Enter file if other than (FREQ1450.BK)"));
-  EXPECT_EQ(core::trim_right(row(24)).substr(0, 25), "SAVING BACKUP=FREQ1450.BK");
+  EXPECT_EQ(text::trim_right(row(24)).substr(0, 25), "SAVING BACKUP=FREQ1450.BK");
 }
 
 TEST_F(BackupTest, SaveWithoutAFrequencyNameOffersTheTimeName) {
@@ -289,11 +289,11 @@ TEST_F(BackupTest, AppendStopsAtTheListLimitsAndStillTakesTheMessages) {
   ASSERT_TRUE(load_as("A", "THIRTY"));
 
   EXPECT_EQ(l.p_count, 79);
-  EXPECT_EQ(core::trim_right(core::field(l.p_list[60], pos::kCallsign)), "C60");
-  EXPECT_EQ(core::trim_right(core::field(l.p_list[61], pos::kCallsign)), "F1");
-  EXPECT_EQ(core::trim_right(core::field(l.p_list[79], pos::kCallsign)), "F19");
+  EXPECT_EQ(text::trim_right(core::field(l.p_list[60], pos::kCallsign)), "C60");
+  EXPECT_EQ(text::trim_right(core::field(l.p_list[61], pos::kCallsign)), "F1");
+  EXPECT_EQ(text::trim_right(core::field(l.p_list[79], pos::kCallsign)), "F19");
   EXPECT_EQ(l.latest_count, 59);
-  EXPECT_EQ(core::trim_right(core::field(l.latest[59], core::beacon_record::kCallsign)), "F9");
+  EXPECT_EQ(text::trim_right(core::field(l.latest[59], core::beacon_record::kCallsign)), "F9");
   // ALL and the heard table stay the station's; the messages come from the file.
   EXPECT_EQ(l.all_count, 7);
   EXPECT_EQ(l.heard_slot, 2);
@@ -408,8 +408,8 @@ TEST_F(BackupTest, EmptyAnswerAbortsTheLoad) {
   fill_lists();
   const Saved before = Saved::of(station);
   EXPECT_FALSE(load_as("L", ""));
-  EXPECT_EQ(core::trim_right(row(1)), "LOXE HAS RESUMED PROCESSING...");
-  EXPECT_EQ(core::trim_right(row(24)), "load aborted...");
+  EXPECT_EQ(text::trim_right(row(1)), "LOXE HAS RESUMED PROCESSING...");
+  EXPECT_EQ(text::trim_right(row(24)), "load aborted...");
   EXPECT_EQ(Saved::of(station), before);
 }
 
@@ -419,7 +419,7 @@ TEST_F(BackupTest, LoadListsTheBackupsFirst) {
   fake.dir.write("BAKS/NOTES.TXT", "x");
   ASSERT_TRUE(load_as("L", "B"));
   EXPECT_EQ(station.ui.current_screen, "OTHR");
-  EXPECT_EQ(core::trim_right(row(2)), "The following backup files are available.  Typically you save files for special");
+  EXPECT_EQ(text::trim_right(row(2)), "The following backup files are available.  Typically you save files for special");
   EXPECT_THAT(row(6), HasSubstr("BACKUP.BK"));
   EXPECT_THAT(row(6), HasSubstr("FREQ1450.BK"));
   EXPECT_THAT(row(6), ::testing::Not(HasSubstr("NOTES")));
