@@ -90,5 +90,34 @@ TEST(HeadlessRun, BadScriptLineStopsBeforeStartUp) {
   EXPECT_FALSE(fs::exists(dir.path() / "s.txt"));
 }
 
+TEST(HeadlessRun, QuitSavesTheBackupThatTheNextRunLoadsBack) {
+  testing::TempDir dir;
+  // An hour of the demo traffic, the lists photographed, then Q, q, and Enter for the beacon period
+  // and for the backup name.
+  const LoxeRun first = run_loxe(dir, "wait 3600\nkey L\nshot latest1\nkey P\nshot posits1\n"
+                                      "key Q\nkey q\nkey Enter\nkey Enter\n",
+                                 "--com1 sim:station/demo.cap,tx=tx.log");
+  ASSERT_EQ(first.status, 0) << first.output;
+  ASSERT_TRUE(fs::exists(dir.path() / "station" / "BAKS" / "BACKUP.BK"));
+
+  // A quiet run loads it (FILE L, B); the LATEST screen opens on its last page, two pages back is
+  // the first.
+  const LoxeRun second = run_loxe(dir, "wait 5\nkey F\nkey L\ntype B\nkey Enter\nkey PgUp\nkey PgUp\n"
+                                       "shot latest2\nkey P\nshot posits2\nexit\n");
+  ASSERT_EQ(second.status, 0) << second.output;
+  for (const char* screen : {"latest", "posits"}) {
+    const std::vector<std::string> before = lines_of(dir.read(std::string(screen) + "1.txt"));
+    const std::vector<std::string> after = lines_of(dir.read(std::string(screen) + "2.txt"));
+    ASSERT_EQ(before.size(), 25u);
+    ASSERT_EQ(after.size(), 25u);
+    // Row 6 is the own station, made anew by every start; the others are the stations heard.
+    EXPECT_NE(before[21].find_first_not_of(' '), std::string::npos) << screen << " shows a full page of stations";
+    for (std::size_t r = 1; r < 22; ++r) {
+      if (r == 5) continue;
+      EXPECT_EQ(after[r], before[r]) << screen << " row " << r + 1;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace loxe

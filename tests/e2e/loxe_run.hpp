@@ -29,6 +29,8 @@ inline LoxeRun run_loxe(const TempDir& dir, const std::string& keys, const std::
   fs::create_directories(station);
   fs::copy(fs::path(LOXE_SOURCE_DIR) / "data" / "station", station, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   if (!with_configuration) fs::remove(station / "CFIG501.LOX");
+  // A station has its directories for backups, track histories and beacon logs (as `make run` makes).
+  for (const char* sub : {"BAKS", "HSTS", "LOGS"}) fs::create_directories(station / sub);
   dir.write("k.keys", keys);
   const std::string command = "cd '" + dir.path().string() + "' && " + launch + " '" + LOXE_BINARY + "' " + mode +
                               " --virtual-clock '2026-12-23 10:00:00' --dir station --com1 none --keys k.keys " +
