@@ -140,7 +140,7 @@ void read_items(Station& station, ItemReader& in) {
   in.flag(s.hf);                           // 14
   in.flag(s.gps);                          // 15
   in.text(s.sensor_port);                  // 16
-  in.flag(s.nmea_on_tnc_port);             // 17
+  if (in.flag(s.nmea_on_tnc_port) && s.nmea_on_tnc_port) s.single_port = true;  // 17: single-port mode
   if (bool shared = s.hsp; in.flag(shared)) {  // 18: one flag for both names of the shared port
     s.hsp = shared;
     s.single_port = shared;

@@ -1,6 +1,6 @@
 #pragma once
 // GPS input: NMEA sentences from the own receiver (on the sensor port or sharing the TNC port) and
-// NMEA sentences heard inside packets, decoded into position records.
+// NMEA sentences heard inside packets, decoded into position records; SATNAV receiver lines.
 
 #include <string>
 
@@ -10,11 +10,12 @@ struct Station;
 
 namespace loxe::sensors {
 
-// Reads NMEA sentences from the own GPS on the sensor port.
+// One NMEA sentence whose "$" stands at `offset` + 1, decoded by its type (GGA, GLL, RMC, VTG) into
+// a fix for the station whose record starts with `record_prefix` (callsign and blank, 10
+// characters). The caller clears the RMC-seen and fix-seen flags of the read.
+void nmea_sentence(core::Station& station, const std::string& sentence, int offset, const std::string& record_prefix);
+// Reads the own GPS on the sensor port for at most 3 seconds, or until an RMC has come.
 void gps_read_port(core::Station& station);
-// A SATNAV receiver's line updates the own record.
-void satnav_line(core::Station& station, const std::string& line);
-
 // One NMEA sentence of the own GPS that arrived on the TNC port (single-port mode); `line` begins
 // with the "$" (offset 0).
 void gps_line_from_tnc_port(core::Station& station, const std::string& line);
@@ -28,5 +29,8 @@ void nmea_in_packet(core::Station& station);
 // An information field that is a GGA body without its "$GPGGA," header gets the header inserted:
 // the current packet's line, information, length and data type ("$") are rewritten together.
 void bare_gga_repair(core::Station& station);
+// One line of a SATNAV receiver: a LAT or LON line keeps its part of the fix, a SPEED line makes
+// the own record from the last of them.
+void satnav_line(core::Station& station, const std::string& line);
 
 }  // namespace loxe::sensors

@@ -5,6 +5,11 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "console/screen.hpp"
+#include "core/record_layout.hpp"
+#include "core/station.hpp"
+#include "sensors/sensor_port.hpp"
+#include "sensors/weather_commands.hpp"
 #include "text/basic_text.hpp"
 
 namespace loxe::sensors {
@@ -93,6 +98,30 @@ std::string uii_decode(std::string_view text, int resolution, RainHistory& rain,
 }
 
 // The weather station itself is read once its reader is built.
-void wx_read_station(core::Station&) {}
+
+void wx_read_station(core::Station& station) {
+  constexpr int kNoticeColumn = 17;
+  constexpr int kLinesAbove = 19;
+  // The record and the line feed of the line end before it.
+  constexpr std::size_t kRecordLine = 15;
+  console::print_at(station, 1, kNoticeColumn, "     Getting WX station data      ");
+  std::string line;
+  while (sensor_waiting(station) > kLinesAbove) {
+    const std::optional<std::string> next = sensor_read_line(station);
+    if (!next) break;
+    line = *next;
+  }
+  if (line.size() == kRecordLine) {
+    std::string& own = station.lists.p_list[0];
+    const std::string weather = uii_decode(line, station.settings.rain_resolution, station.sensors.rain, station.now());
+    own = text::fit(text::left(own, core::position_record::kSymbol.column - 1) + weather, core::position_record::kWidth);
+    if (!station.ui.grid_square_mode) core::set_field(own, core::position_record::kTimeStamp, station.time.ddhhmm);
+    wx_show_line(station, 0);
+    return;
+  }
+  if (line.empty()) return;
+  console::print_at(station, 1, kNoticeColumn, text::left(line, platform::kTextColumns - kNoticeColumn + 1));
+  frame_row_one(station, 132, 402, 13);
+}
 
 }  // namespace loxe::sensors

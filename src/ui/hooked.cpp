@@ -16,6 +16,7 @@
 #include "map/plotting.hpp"
 #include "map/symbols.hpp"
 #include "reception/position_decode.hpp"
+#include "sensors/direction_finding.hpp"
 #include "tnc/periodic.hpp"
 #include "ui/dispatch.hpp"
 #include "ui/list_screens.hpp"
@@ -184,8 +185,8 @@ bool edit_entry(core::Station& station, int index, int new_latest, bool fix_mode
   reading.speed = text::val(reading.speed_text);
   show_pending_record(station);
 
-  // A DF symbol would take the beam-heading dialogue here; it joins once the DF module offers it on
-  // a record of the operator's choosing.
+  // A direction finder reports its bearing and quality before the comment.
+  if (core::field(pending, pos::kSymbol) == std::string(1, kDfSymbol)) sensors::beam_heading_record(station, pending);
 
   const int column = comment_column(symbol[0], reading.course, reading.speed);
   console::print_at(station, kQuestionRow, kQuestionColumn, comment_question(column));

@@ -257,12 +257,16 @@ std::string gps_options_menu(core::Station& station) {
   if (answer == "D") s.dgps = !s.dgps;
   if (answer == "I") s.info_gga = !s.info_gga;
   if (answer == "T") s.gps_time_wait = true;
+  // Single-port mode is what lets the intake take NMEA sentences from the TNC port, and what the
+  // configuration keeps.
   if (answer == "H") {
     s.hsp = true;
     s.single_port = true;
+    s.nmea_on_tnc_port = true;
   }
   if (answer == "S") {
     s.single_port = true;
+    s.nmea_on_tnc_port = true;
     answer.clear();
   }
   return answer;

@@ -464,8 +464,10 @@ INSTANTIATE_TEST_SUITE_P(
         SensorCase{"own_gps_on_tnc_port", true, "$GPGGA,123519,3930.50,N,07630.20,W,1,08,0.9,545.4,M", "Hrd:", 0},
         SensorCase{"without_the_option_it_is_junk", false, "$GPGGA,123519,3930.50,N,07630.20,W,1,08", "No>:", 0},
         SensorCase{"course_and_speed_direct", false, "$GPVTG,054.7,T,034.4,M,005.5,N,010.2,K", "LN2:", 0},
+        // The decoded fix adds the new sender to the P-list, which labels the packet "Add:"; a known
+        // sender's sentence keeps its type as the label (the GPS tests hear one twice).
         SensorCase{"sentence_in_a_packet", false, "N3ABC>GPS,RELAY*:$GPRMC,123519,A,3930.50,N,07630.20,W,022.4,084.4",
-                   "RMC:", 1}),
+                   "Add:", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- DGPS ---

@@ -129,10 +129,12 @@ INSTANTIATE_TEST_SUITE_P(
                  [](core::Station& s) {
                    EXPECT_TRUE(s.settings.hsp);
                    EXPECT_TRUE(s.settings.single_port);
+                   EXPECT_TRUE(s.settings.nmea_on_tnc_port);
                  }},
         ItemCase{"gps_spm_does_not_save", {"Alt-S", "g", "s"},
                  [](core::Station& s) {
                    EXPECT_TRUE(s.settings.single_port);
+                   EXPECT_TRUE(s.settings.nmea_on_tnc_port);
                    EXPECT_FALSE(s.settings.hsp);
                    EXPECT_FALSE(s.platform.files->exists("\\CFIG501.LOX"));
                  }},
