@@ -172,7 +172,10 @@ std::string df_average(core::Station& station, const BearingSums& sums, int hits
     if (bearing > kFullCircle) bearing -= kFullCircle;
   }
   const double n = sums.count;
-  const int quality = static_cast<int>(std::min<double>(kMaximumQuality, std::trunc((s * s + c * c) / (n * n) * 8)));
+  // Bearings that all agree make the sum of squares n squared; rounding must not take the 8 away.
+  constexpr double kRoundingSlack = 1e-9;
+  const int quality = static_cast<int>(
+      std::min<double>(kMaximumQuality, std::trunc((s * s + c * c) / (n * n) * kMaximumQuality + kRoundingSlack)));
   const int h = std::clamp(hits, 0, 9);
   return three_digits(static_cast<int>(bearing)) + "/" + std::to_string(h) + "0" + std::to_string(std::max(quality, 0));
 }

@@ -38,7 +38,6 @@ constexpr double kToggleBackSeconds = 2;
 constexpr int kStaleAbove = 500;
 constexpr int kStaleDiscard = 250;
 constexpr int kSentenceThreshold = 40;
-constexpr int kRowPixels = 14;
 
 // Row 1 notices: the GPS read at column 60, the others at column 17.
 constexpr int kReadNoticeColumn = 60;
@@ -136,7 +135,7 @@ bool latitude_longitude_field(core::Station& station, Scanner& scan, std::string
   result = "/" + latitude + north_south + "/" + longitude + east_west;
   if (!error) return true;
   console::print_at(station, 1, kNoticeColumn, " BAD NMEA L/L: " + text::fit(result, 19));
-  station.display().rectangle(132, 0, 402, static_cast<int>(std::lround(kRowPixels * station.run.vertical_scale)), 12);
+  frame_row_one(station, 132, 402, 12);
   return false;
 }
 
@@ -206,7 +205,7 @@ bool gga_sentence(core::Station& station, Scanner& scan) {
   g.course_speed = "GGA/NUL";
   if (station.settings.info_gga) {
     console::print_at(station, 24, 1, text::fit(" GGA DATA:  " + text::mid(scan.sentence, scan.pointer + 1), 80));
-    console::frame_pixel_rows(station, 23 * kRowPixels, 24 * kRowPixels - 1, 15);
+    console::frame_text_row(station, 24, 15);
   }
   g.time_stamp = time_field(station, scan);
   if (!latitude_longitude_field(station, scan, g.latitude_longitude)) return false;

@@ -119,8 +119,10 @@ void wx_read_station(core::Station& station) {
     wx_show_line(station, 0);
     return;
   }
-  if (line.empty()) return;
-  console::print_at(station, 1, kNoticeColumn, text::left(line, platform::kTextColumns - kNoticeColumn + 1));
+  // The line feed of the line end before it is no part of what the station said.
+  const auto shown = line.find_first_not_of('\n');
+  if (shown == std::string::npos) return;
+  console::print_at(station, 1, kNoticeColumn, text::left(line.substr(shown), platform::kTextColumns - kNoticeColumn + 1));
   frame_row_one(station, 132, 402, 13);
 }
 

@@ -25,7 +25,6 @@ namespace pos = core::position_record;
 constexpr core::Column kObservationTime{21, 4};
 constexpr int kNoticeColumn = 17;
 constexpr int kNoticeWidth = 34;
-constexpr int kRowPixels = 14;
 constexpr char kDegree = '\xF8';
 constexpr double kManualIntervalSeconds = 15;
 constexpr double kMinimumSiteRange = 32;
@@ -42,11 +41,6 @@ std::string padded(std::string_view head, const std::string& answer, int width, 
   return text;
 }
 
-void frame_row_25(core::Station& station) {
-  console::frame_pixel_rows(station, 24 * kRowPixels, 25 * kRowPixels - 1, 9);
-}
-
-void blank_row_25(core::Station& station) { console::print_at(station, 25, 1, std::string(platform::kTextColumns - 1, ' ')); }
 
 void redraw_stations(core::Station& station) {
   if (station.ui.current_screen == "MAP") map::plot_all_stations(station);
@@ -178,7 +172,7 @@ void nws_load_sites(core::Station& station) {
   std::unique_ptr<platform::InputFile> file = station.platform.files->open_read("NWSposns.dat");
   if (!file) return;
   console::print_at(station, 25, 1, "Loading P-List with POSITIONS of all NWS stations in range...                  ");
-  frame_row_25(station);
+  console::frame_text_row(station, 25, 9);
   map::MapView& view = station.view;
   view.range = std::clamp(view.range, kMinimumSiteRange, kMaximumSiteRange);
 
@@ -201,7 +195,7 @@ void nws_load_sites(core::Station& station) {
     lists.latest[at(l)] = text::fit(text::left(record, 25) + text::mid(line, 20), core::beacon_record::kWidth);
   }
   station.errors.error_number = 0;
-  blank_row_25(station);
+  console::blank_row(station, 25);
   redraw_stations(station);
 }
 
@@ -214,7 +208,7 @@ void nws_load_data(core::Station& station) {
   std::unique_ptr<platform::InputFile> file = station.platform.files->open_read(name);
   if (!file) return;
   console::print_at(station, 25, 1, "Parsing NWS data for all stations in P-List...                                 ");
-  frame_row_25(station);
+  console::frame_text_row(station, 25, 9);
 
   core::StationLists& lists = station.lists;
   int start = 0;
@@ -232,7 +226,8 @@ void nws_load_data(core::Station& station) {
     for (int i = start; i <= lists.p_count && i <= core::kPListLast; ++i) {
       std::string& record = lists.p_list[at(i)];
       if (site != text::left(record, 4)) continue;
-      core::set_field(record, kObservationTime, text::mid(line, 8, 4));
+      // A line cut before its time leaves the time of the site as it was.
+      if (line.size() >= 11) core::set_field(record, kObservationTime, text::mid(line, 8, 4));
       core::set_field(record, pos::kWholeComment, observation_weather(line));
       matched = i;
       break;
@@ -246,7 +241,7 @@ void nws_load_data(core::Station& station) {
     }
   }
   station.errors.error_number = 0;
-  blank_row_25(station);
+  console::blank_row(station, 25);
   redraw_stations(station);
 }
 
