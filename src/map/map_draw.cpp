@@ -172,6 +172,8 @@ void draw_map_labels(core::Station& station) {
 void draw_map(core::Station& station) {
   MapView& view = station.view;
   station.display().clear();
+  // The message lines went with the old page; the next showing draws them all again.
+  station.ui.message_lines_on_screen = false;
   update_projection(station);
   MapSlot& slot = view.slots[static_cast<std::size_t>(view.current_slot)];
   const auto entry = static_cast<std::size_t>(std::clamp(view.current_map, 1, kMapListLast));

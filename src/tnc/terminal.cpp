@@ -104,6 +104,7 @@ void tnc_terminal(core::Station& station, const std::string& heading) {
   // Here CTRL-C goes with a carriage return, so the TNC shows its prompt on a fresh line.
   port.write("\x03\r");
   display.clear();
+  station.ui.message_lines_on_screen = false;
   display.print(heading);
   display.new_line();
   display.new_line();
@@ -230,6 +231,7 @@ void sensor_terminal(core::Station& station) {
 
 void show_resumed(core::Station& station) {
   station.display().clear();
+  station.ui.message_lines_on_screen = false;
   console::print_at(station, 1, 1, "LOXE HAS RESUMED PROCESSING...");
   console::print_at(station, 23, 1, "Enter next LOXE command...");
 }
