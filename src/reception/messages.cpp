@@ -46,8 +46,6 @@ constexpr int kNoticeTicks = 2;
 
 // The sender is warned once a message has been heard this many times more.
 constexpr int kRepeatsBeforeWarning = 3;
-// The next-message time when nothing is waiting: beyond every countdown the time line shows.
-constexpr double kNothingDueSeconds = 750;
 constexpr int kHighestLineNumber = 9;
 
 constexpr std::string_view kDoneMark = "* ";
@@ -168,8 +166,9 @@ void repeated_message(core::Station& station, int index, const std::string& repl
   int& repeats = l.duplicate_counts[at(index)];
   ++repeats;
   l.packet_label = "DUPE[" + std::to_string(repeats) + "] " + text::left(p.line, 70);
-  state(station).pending_ack = p.callsign + reply;
-  state(station).pending_ack_time = station.now();
+  // The periodic tick sends it 20 seconds from now.
+  station.schedule.delayed_ack = p.callsign + reply;
+  station.schedule.delayed_ack_time = station.now();
   if (repeats <= kRepeatsBeforeWarning) return;
   station.platform.speaker->tone(kNoticeHz, kNoticeTicks);
   row_24_notice(station,
@@ -327,7 +326,6 @@ void compose_message(core::Station& station) {
 
 void send_due_messages(core::Station& station) {
   core::StationLists& l = station.lists;
-  MessageState& m = state(station);
   const std::string& key = station.ui.last_command_key;
   const bool everything = key == "X";
   const bool on_request = key == "T";
@@ -335,8 +333,7 @@ void send_due_messages(core::Station& station) {
   // Without a TNC nothing can go out, and no countdown is shown.
   if (!tnc::tnc_attached(station)) return;
 
-  m.next_message_time = station.now() + kNothingDueSeconds;
-  m.unacknowledged_traffic = false;
+  // (The time line finds the next retry among the same messages for its countdown.)
   std::vector<std::string> served;
   for (int i = 1; i <= l.outgoing_count; ++i) {
     const std::string entry = l.outgoing_messages[at(i)];
@@ -345,10 +342,8 @@ void send_due_messages(core::Station& station) {
     // Only one message per addressee is in flight: the first one not yet acknowledged.
     if (std::find(served.begin(), served.end(), addressee) != served.end()) continue;
     served.push_back(addressee);
-    m.unacknowledged_traffic = true;
     double& next_send = l.message_next_send[at(i)];
     const double now = station.now();
-    if (next_send > now && next_send < m.next_message_time) m.next_message_time = next_send;
     const bool due = next_send <= now || everything || (on_request && station.ui.message_lines_on_screen);
     if (!due) continue;
     tnc::show_sending(station);
@@ -357,7 +352,6 @@ void send_due_messages(core::Station& station) {
     double& interval = l.message_retry_interval[at(i)];
     interval = std::min(interval * 1.5 + 2, station.settings.max_object_interval);
     next_send = station.now() + interval;
-    m.next_message_time = next_send;
   }
 }
 

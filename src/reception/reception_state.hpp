@@ -27,18 +27,11 @@ struct CurrentPacket {
   int accept = 0;                // 0 = reject
 };
 
-// What the message handling remembers between packets and keys.
+// What the message handling remembers between keys. (The repeated acknowledgement waits in the
+// transmit schedule, which sends it.)
 struct MessageState {
   int line_number = 0;                       // the last line number given (1..9; 0 before the first)
   std::string last_addressee = "         ";  // the default addressee of the next message
-  // The soonest retry of an unacknowledged message, and whether any is unacknowledged: the time
-  // line's message countdown.
-  double next_message_time = 0;
-  bool unacknowledged_traffic = false;
-  // The acknowledgement of a repeated message, sent once more 20 seconds after `pending_ack_time`
-  // by the periodic tick; empty when none is pending.
-  std::string pending_ack;
-  double pending_ack_time = 0;
 };
 
 // The records on their way to the P-list, the comment of the report being decoded, and the

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/station_lists.hpp"
 #include "reception/intake.hpp"
 #include "support/station_fixture.hpp"
+#include "tnc/periodic.hpp"
 #include "console/screen.hpp"
 
 namespace loxe {
@@ -132,7 +134,7 @@ TEST_F(MessagesTest, StoredMessageIsShownAnnouncedAndLoggedInAll) {
   EXPECT_EQ(tones_of(1000), 1);
   ASSERT_EQ(station.lists.all_count, 1);
   EXPECT_EQ(text::trim_right(station.lists.all[1]), "K3HCR     :Welcome to the net");
-  EXPECT_TRUE(station.reception.messages.pending_ack.empty()) << "only a repeat is answered again later";
+  EXPECT_TRUE(station.schedule.delayed_ack.empty()) << "only a repeat is answered again later";
 }
 
 TEST_F(MessagesTest, RepeatsAreCountedAnsweredAgainAndWarnedAboutFromTheFourth) {
@@ -147,8 +149,8 @@ TEST_F(MessagesTest, RepeatsAreCountedAnsweredAgainAndWarnedAboutFromTheFourth) 
     EXPECT_EQ(station.lists.duplicate_counts[1], repeat);
     EXPECT_EQ(station.lists.packet_label, "DUPE[" + std::to_string(repeat) + "] " + text::left(line, 70));
     EXPECT_EQ(sent(), std::vector<std::string>{"K3HCR    :ack5"});
-    EXPECT_EQ(station.reception.messages.pending_ack, "K3HCR    :ack5");
-    EXPECT_DOUBLE_EQ(station.reception.messages.pending_ack_time, station.now());
+    EXPECT_EQ(station.schedule.delayed_ack, "K3HCR    :ack5");
+    EXPECT_DOUBLE_EQ(station.schedule.delayed_ack_time, station.now());
     const bool warned = row(24).starts_with("Your ACKS to ");
     EXPECT_EQ(warned, repeat == 4);
   }
@@ -156,6 +158,36 @@ TEST_F(MessagesTest, RepeatsAreCountedAnsweredAgainAndWarnedAboutFromTheFourth) 
   EXPECT_EQ(frame_colour(24), 12);
   EXPECT_EQ(tones_of(500), 2);
   EXPECT_EQ(station.lists.all_count, 1) << "a repeat is not logged again";
+}
+
+TEST_F(MessagesTest, RepeatedAcknowledgementGoesOutOnceMoreTwentySecondsLater) {
+  const std::string line = "K3HCR>LOXE:N0LXE    :Welcome{5";
+  hear(line);
+  hear(line);
+  const auto acks = [this] {
+    const std::vector<std::string> lines = sent();
+    return std::count(lines.begin(), lines.end(), "K3HCR    :ack5");
+  };
+  EXPECT_EQ(acks(), 2) << "stored and answered, then answered again at once";
+  station.settings.transmit = false;  // the repeat goes out all the same
+  fake.clock.advance(15);
+  tnc::periodic_tick(station);
+  EXPECT_EQ(acks(), 0);
+  fake.clock.advance(6);
+  tnc::periodic_tick(station);
+  EXPECT_EQ(acks(), 1);
+  fake.clock.advance(25);
+  tnc::periodic_tick(station);
+  EXPECT_EQ(acks(), 0) << "once only";
+}
+
+TEST_F(MessagesTest, QueryAddressedToThisStationBringsTheReportsInFiveSeconds) {
+  station.run.beacon_due = station.now() + 500;
+  station.run.position_due = station.now() + 500;
+  hear("N3TWN>LOXE,RELAY*:N0LXE    :?LOXE?");
+  EXPECT_DOUBLE_EQ(station.run.beacon_due, station.now() + 5);
+  EXPECT_DOUBLE_EQ(station.run.position_due, station.now() + 5);
+  EXPECT_EQ(sent(), std::vector<std::string>{"N3TWN    :ack"}) << "and it is answered as a message";
 }
 
 TEST_F(MessagesTest, FullMemoryRefusesWithRej) {
@@ -256,8 +288,7 @@ TEST_F(MessagesTest, OneMessagePerAddresseeIsInFlight) {
   queue("W3MNO", "three", 3);
   reception::send_due_messages(station);
   EXPECT_EQ(sent(), (std::vector<std::string>{"K3HCR    :one{1", "W3MNO    :three{3"}));
-  EXPECT_TRUE(station.reception.messages.unacknowledged_traffic);
-  EXPECT_DOUBLE_EQ(station.reception.messages.next_message_time, station.now() + 14);
+  EXPECT_DOUBLE_EQ(station.lists.message_next_send[3], station.now() + 14);
   // Long after, still only the first to K3HCR repeats.
   for (int i = 0; i < 60; ++i) {
     fake.clock.advance(5);
