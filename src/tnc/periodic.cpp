@@ -27,6 +27,8 @@ constexpr double kDelayedAckSeconds = 20;
 constexpr int kLastMailLine = 23;
 // The mail line of an hour without traffic has "*" here ("TIME*TICK:").
 constexpr int kTickMarkColumn = 5;
+// An operator's temporary beam heading is given up at the first new hour after this long.
+constexpr double kBeamHeadingSeconds = 10800;
 
 void sound_alarm(core::Station& station) {
   core::StationLists& lists = station.lists;
@@ -72,6 +74,13 @@ void update_time_fields(core::Station& station) {
 
 void hourly_tick(core::Station& station) {
   core::advance_heard_slot(station.lists, station.time.hour);
+  double& beam_heading_time = station.sensors.beam_heading_time;
+  if (beam_heading_time != 0 && std::fabs(station.now() - beam_heading_time) > kBeamHeadingSeconds) {
+    std::string& own = station.lists.p_list[0];
+    own = text::fit(own, core::position_record::kWidth);
+    core::set_field(own, core::position_record::kWholeComment, "Beam heading canceled after 3 hours");
+    beam_heading_time = 0;
+  }
   time_tick_mail_line(station);
 }
 

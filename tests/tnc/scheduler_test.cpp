@@ -392,6 +392,19 @@ TEST_F(SchedulerTest, IdleHoursKeepOverwritingTheirTickLine) {
   EXPECT_EQ(lists.mail_line, 1);
 }
 
+TEST_F(SchedulerTest, ATemporaryBeamHeadingIsCancelledAtTheFirstNewHourAfterThreeHours) {
+  namespace pos = core::position_record;
+  core::set_field(station.lists.p_list[0], pos::kWholeComment, "090/000/270/981/DF Bearing & Quality");
+  station.sensors.beam_heading_time = station.now();
+  fake.clock.advance(3 * 3600 - 60);
+  tnc::hourly_tick(station);
+  EXPECT_EQ(text::trim_right(core::field(station.lists.p_list[0], pos::kWholeComment)), "090/000/270/981/DF Bearing & Quality");
+  fake.clock.advance(3600);
+  tnc::hourly_tick(station);
+  EXPECT_EQ(text::trim_right(core::field(station.lists.p_list[0], pos::kWholeComment)), "Beam heading canceled after 3 hours");
+  EXPECT_EQ(station.sensors.beam_heading_time, 0);
+}
+
 // --- Morse ---
 
 TEST(MorseTable, PatternsOfTheInternationalCode) {
