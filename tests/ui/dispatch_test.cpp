@@ -608,5 +608,32 @@ TEST_F(DispatchTest, EnterOnTheListOfOneSymbolTypeDoesNothing) {
   EXPECT_EQ(station.lists.p_list, before.p_list);
 }
 
+TEST_F(DispatchTest, MessageKeysShowTrimAndReadTheTraffic) {
+  core::StationLists& l = station.lists;
+  l.received_messages[1] = "W3MNO    :one";
+  l.received_messages[2] = "W3MNO    :two";
+  l.received_count = 2;
+  l.outgoing_messages[1] = "K3HCR    *ACK* {1";
+  l.outgoing_count = 1;
+
+  press("T");
+  EXPECT_TRUE(station.ui.message_lines_on_screen);
+  EXPECT_EQ(station.ui.last_command_key, "");
+  EXPECT_EQ(text::trim_right(fake.display.text_row(21)), "To K3HCR    *ACK*");
+  EXPECT_EQ(text::trim_right(fake.display.text_row(23)), "Fm W3MNO    :two");
+
+  press("K");
+  EXPECT_EQ(l.received_count, 1);
+  EXPECT_EQ(l.received_messages[1], "W3MNO    :two");
+  EXPECT_EQ(text::trim_right(fake.display.text_row(22)), "To K3HCR    *ACK*") << "the lines are shown again";
+
+  press("E");
+  EXPECT_EQ(l.outgoing_count, 0);
+
+  press("R");
+  EXPECT_EQ(station.ui.current_screen, "MAIL");
+  EXPECT_EQ(fake.display.text_row(24), "          READING THE MAIL ...    (LOXE processing continues)                   ");
+}
+
 }  // namespace
 }  // namespace loxe
