@@ -44,6 +44,8 @@ std::string usage_text() {
          "                       sim:CAPTURE[,tx=FILE][,baud=N][,restamp][,loop][,ack=CALL[,CALL...]]:\n"
          "                       it replays CAPTURE, logs what is sent to FILE, and the calls after\n"
          "                       ack= (ack=all: every call) acknowledge the messages sent to them\n"
+         "                       replay:FILE[,baud=N][,loop]: a recorded sensor log (NMEA, DF unit,\n"
+         "                       weather station) delivered at the line rate (default: the port's)\n"
          "  --headless           no window\n"
          "  --virtual-clock \"YYYY-MM-DD HH:MM:SS\"\n"
          "                       run on a virtual clock from that local time\n"

@@ -5,6 +5,7 @@
 #include "platform/headless/headless_devices.hpp"
 #include "platform/posix/poll_waiter.hpp"
 #include "platform/posix/serial_device.hpp"
+#include "platform/replay/replay_port.hpp"
 #include "platform/sim/simulated_tnc.hpp"
 #include "platform/virtual/virtual_clock.hpp"
 
@@ -12,19 +13,19 @@ namespace loxe::app {
 
 namespace {
 
-// The simulated TNC as the station holds it: the virtual wait asks it for its next delivery for as
+// A simulated device as the station holds it: the virtual wait asks it for its next delivery for as
 // long as the station has it, and forgets it when the station lets it go.
-class SimulatedChannel final : public platform::SerialPort {
+template <typename Port>
+class WaitedChannel final : public platform::SerialPort {
  public:
-  SimulatedChannel(std::unique_ptr<platform::SimulatedTncPort> port, platform::VirtualWaiter* waiter)
-      : port_(std::move(port)), waiter_(waiter) {
+  WaitedChannel(std::unique_ptr<Port> port, platform::VirtualWaiter* waiter) : port_(std::move(port)), waiter_(waiter) {
     if (waiter_ != nullptr) waiter_->add_source(port_.get());
   }
-  ~SimulatedChannel() override {
+  ~WaitedChannel() override {
     if (waiter_ != nullptr) waiter_->remove_source(port_.get());
   }
-  SimulatedChannel(const SimulatedChannel&) = delete;
-  SimulatedChannel& operator=(const SimulatedChannel&) = delete;
+  WaitedChannel(const WaitedChannel&) = delete;
+  WaitedChannel& operator=(const WaitedChannel&) = delete;
 
   int waiting() override { return port_->waiting(); }
   std::string read(int count) override { return port_->read(count); }
@@ -33,9 +34,15 @@ class SimulatedChannel final : public platform::SerialPort {
   void set_modem_control(int value) override { port_->set_modem_control(value); }
 
  private:
-  std::unique_ptr<platform::SimulatedTncPort> port_;
+  std::unique_ptr<Port> port_;
   platform::VirtualWaiter* waiter_;
 };
+
+// The line rate of a port's option text ("4800,N,8,1,..."); 9600 when it names none.
+int baud_of(const std::string& options) {
+  const int baud = static_cast<int>(text::val(options));
+  return baud > 0 ? baud : 9600;
+}
 
 }  // namespace
 
@@ -64,7 +71,15 @@ std::unique_ptr<platform::SerialPort> PortRouter::open(std::string_view device_t
     auto port = platform::open_simulated_tnc(*options_of_sim, *services_.clock, errors_, record_size, error);
     if (!port) return fail(platform::error::kDeviceIo, name + " " + spec + ": " + error);
     // On the virtual clock the wait jumps to the simulator's next delivery.
-    return std::make_unique<SimulatedChannel>(std::move(port), services_.virtual_waiter);
+    return std::make_unique<WaitedChannel<platform::SimulatedTncPort>>(std::move(port), services_.virtual_waiter);
+  }
+
+  if (spec.rfind("replay:", 0) == 0) {
+    const auto options_of_replay = platform::parse_replay_spec(spec.substr(7), error);
+    if (!options_of_replay) return fail(platform::error::kDeviceIo, name + " " + spec + ": " + error);
+    auto port = platform::open_replay_port(*options_of_replay, baud_of(options), *services_.clock, record_size, error);
+    if (!port) return fail(platform::error::kDeviceIo, name + " " + spec + ": " + error);
+    return std::make_unique<WaitedChannel<platform::ReplayPort>>(std::move(port), services_.virtual_waiter);
   }
 
   if (spec.rfind("tcp:", 0) == 0) {

@@ -10,6 +10,7 @@
 
 #include "text/basic_text.hpp"
 #include "core/station_lists.hpp"
+#include "platform/replay/replay_port.hpp"
 #include "reception/intake.hpp"
 #include "reception/position_store.hpp"
 #include "support/station_fixture.hpp"
@@ -361,6 +362,27 @@ TEST_F(GpsTest, SatnavLinesMakeTheOwnRecord) {
   EXPECT_EQ(text::left(row(25), 14), "SATNAV POSIT: ");
   satnav_line(station, "SNSPEED  5.5  ---");
   EXPECT_EQ(text::trim_right(text::mid(own_record(), 44)), "/000/5.5/SATNAV Fix");
+}
+
+}  // namespace
+}  // namespace loxe::sensors
+
+namespace loxe::sensors {
+namespace {
+
+TEST_F(GpsTest, ARecordedDriveOnTheSensorPortMovesTheOwnStation) {
+  std::string drive;
+  for (int s = 0; s < 40; ++s) {
+    const std::string minutes = std::to_string(10 + s / 10) + "." + std::to_string(s % 10) + "000";
+    drive += "$GPGGA,1500" + text::right("0" + std::to_string(s), 2) + ".00,3924." + text::right("0" + minutes, 7) +
+             ",N,07636.0000,W,1,08,0.9,120.0,M,-33.9,M,,*54\r\n";
+    drive += "$GPRMC,1500" + text::right("0" + std::to_string(s), 2) + ".00,A,3924." +
+             text::right("0" + minutes, 7) + ",N,07636.0000,W,060.0,045.0,231226,11.2,W*67\r\n";
+  }
+  station.link.sensor = std::make_unique<platform::ReplayPort>(drive, 4800, false, fake.clock, 1024);
+  fake.clock.advance(5);
+  gps_read_port(station);
+  EXPECT_EQ(text::field(own_record(), 25, 6), "/3924.");
 }
 
 }  // namespace

@@ -1,0 +1,75 @@
+// The sensor port end to end: a recorded GPS drive replayed on COM2: moves the own station on the
+// map, and its positions go out at the GPS transmit period.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/loxe_run.hpp"
+#include "support/fake_platform.hpp"
+#include "text/basic_text.hpp"
+
+namespace loxe {
+namespace {
+
+using testing::lines_of;
+using testing::LoxeRun;
+using testing::run_loxe;
+
+// The first text row (1-based) of a shot that shows the callsign, 0 when none does.
+int first_row_with(const std::vector<std::string>& rows, const std::string& callsign) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].find(callsign) != std::string::npos) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
+TEST(SensorsRun, AReplayedGpsDriveMovesTheOwnStationAndItsReports) {
+  testing::TempDir dir;
+  dir.write("quiet.cap", "# nothing heard: only the station's own transmissions\n");
+  // The GPS configuration: a receiver on COM2:, the own report every 60 s.
+  const LoxeRun run = run_loxe(dir, "wait 100\nshot early\nwait 400\nshot late\nexit\n",
+                               "/GPS --com1 sim:quiet.cap,tx=tx.log --com2 replay:station/drive.nmea");
+  ASSERT_EQ(run.status, 0) << run.output;
+
+  struct Sent {
+    double at;
+    std::string report;
+  };
+  std::vector<Sent> positions;
+  for (const std::string& line : lines_of(dir.read("tx.log"))) {
+    const auto body = line.find(" T N0LXE>LOXE,RELAY:z");
+    if (body == std::string::npos) continue;
+    positions.push_back({text::val(line), line.substr(body + 20)});
+  }
+  ASSERT_GE(positions.size(), 8U) << dir.read("tx.log");
+  // The drive goes north-east from 39 24 N 76 36 W: every report is further on, stamped with the
+  // GPS time and carrying the receiver's course and speed.
+  for (std::size_t i = 0; i < positions.size(); ++i) {
+    const std::string& r = positions[i].report;
+    EXPECT_EQ(text::mid(r, 27), ">045/060/RMC Fix") << r;
+    EXPECT_EQ(text::left(r, 4), "z231") << r;
+    if (i == 0) continue;
+    const std::string& before = positions[i - 1].report;
+    EXPECT_GT(text::mid(r, 9, 7), text::mid(before, 9, 7)) << "latitude grows: " << r;
+    EXPECT_LT(text::mid(r, 18, 8), text::mid(before, 18, 8)) << "west longitude shrinks: " << r;
+    // The GPS transmit period of the configuration; the five-second tick that sends it may come up
+    // to one tick later.
+    const double period = positions[i].at - positions[i - 1].at;
+    EXPECT_GE(period, 60) << r;
+    EXPECT_LT(period, 66) << r;
+  }
+
+  const std::vector<std::string> early = lines_of(dir.read("early.txt"));
+  const std::vector<std::string> late = lines_of(dir.read("late.txt"));
+  ASSERT_EQ(late.size(), 25U);
+  EXPECT_EQ(text::left(late[23], 6), "| GPS ");
+  const int early_row = first_row_with(early, "N0LXE");
+  const int late_row = first_row_with(late, "N0LXE");
+  ASSERT_GT(early_row, 0);
+  ASSERT_GT(late_row, 0);
+  EXPECT_LT(late_row, early_row) << "the own station has moved north on the map";
+}
+
+}  // namespace
+}  // namespace loxe
