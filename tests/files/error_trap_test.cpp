@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "map/plotting.hpp"
+#include "map/projection.hpp"
+#include "reception/intake.hpp"
 #include "text/basic_text.hpp"
 #include "support/station_fixture.hpp"
 
@@ -99,6 +102,30 @@ TEST_F(ErrorTrapTest, UnexpectedNumberStopsWithTheDiagnostic) {
   // The diagnostic is on the screen too, and the trap no longer listens.
   EXPECT_EQ(row(2).substr(0, 20), "LOXE error number = ");
   EXPECT_EQ(fake.platform.errors.reporter, nullptr);
+}
+
+TEST_F(ErrorTrapTest, DiagnosticShowsTheLastHeaderAndTheLastPlot) {
+  reception::handle_monitor_line(station, "N3ABC>BEACON:hello");
+  const reception::CurrentPacket& packet = station.reception.packet;
+  ASSERT_NE(packet.accept, 0);
+  map::update_projection(station);
+  station.plotted.record = text::fit("W3DEF     231000 !******/3935.00N/07625.00W-", 80);
+  map::decode_station(station);
+  map::plot_station(station);
+  const map::PlottedStation& p = station.plotted;
+  ASSERT_GT(p.x, 320);  // north-east of the centre
+  ASSERT_LT(p.y, 175);
+  try {
+    files::fatal_stop(station, 11);
+    FAIL() << "the stop should have ended the program";
+  } catch (const files::FatalStop& stop) {
+    ASSERT_GE(stop.diagnostic.size(), 5u);
+    // The accept flag, the intake's loop index, the end of the source and the separator.
+    EXPECT_EQ(stop.diagnostic[3], "a,I,J,K:      " + text::print_zone(packet.accept) + text::print_zone(0) +
+                                      text::print_zone(5) + text::print_zone(13));
+    EXPECT_EQ(stop.diagnostic[4], "X,Y,X1,Y1     " + text::print_zone(p.x) + text::print_zone(p.y) +
+                                      text::print_zone(p.x2) + text::print_zone(p.y2));
+  }
 }
 
 TEST_F(ErrorTrapTest, SyntaxErrorIsNamedThenStops) {
