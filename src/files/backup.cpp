@@ -37,6 +37,8 @@ constexpr double kLargestRange = 8192;
 // reads it asks for end with the file anyway.
 constexpr double kLargestFileCount = 1e6;
 constexpr int kFrameColour = 11;
+// How often the last notice of a failed quit save looks for the key that ends it.
+constexpr double kKeyPollSeconds = 0.05;
 constexpr int kProgressColour = 14;
 
 bool ends_with_ignoring_case(std::string_view text, std::string_view end) {
@@ -175,7 +177,7 @@ void read_heard(BackupReader& reader, core::StationLists& l, int slots, int stat
   }
 }
 
-void save_under(core::Station& station, std::string name) {
+bool save_under(core::Station& station, std::string name) {
   console::print_at(station, 25, 1, std::string(platform::kTextColumns, ' '));
   console::print_at(station, 24, 2, "Consider using the format FREQxxxx or HFxxxxx for saving stations on this freq");
   console::frame_pixel_rows(station, 23 * 14, 24 * 14 - 1, kFrameColour);
@@ -196,13 +198,14 @@ void save_under(core::Station& station, std::string name) {
     console::frame_pixel_rows(station, 22 * 14 - 1, 24 * 14 - 1, kProgressColour);
     file.write(text.messages);
   });
-  if (!saved || ends_with_ignoring_case(name, kQuitName)) return;
+  if (!saved || ends_with_ignoring_case(name, kQuitName)) return saved;
   // The cursor is still behind the save message, so the log names follow it on the status line.
   station.files.force_log_write = true;
   files::write_track_history(station);
   station.files.force_log_write = true;
   files::write_beacon_log(station);
   station.files.force_log_write = false;
+  return true;
 }
 
 }  // namespace
@@ -348,6 +351,13 @@ void save_backup(core::Station& station) {
   save_under(station, remembered.empty() ? "BK" + station.time.ddhhmm + ".BK" : remembered);
 }
 
-void save_backup_at_quit(core::Station& station) { save_under(station, std::string(kQuitName)); }
+void save_backup_at_quit(core::Station& station) {
+  if (save_under(station, std::string(kQuitName))) return;
+  // The program is about to end: the operator must see that the band was not saved before the
+  // screen goes.
+  console::print_at(station, 25, 1, text::fit(" BACKUP NOT SAVED!  Hit any key to end LOXE...", platform::kTextColumns - 1));
+  platform::Keyboard& keyboard = *station.platform.keyboard;
+  while (keyboard.read_key().empty() && keyboard.can_type()) station.platform.idle(kKeyPollSeconds);
+}
 
 }  // namespace loxe::files

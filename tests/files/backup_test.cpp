@@ -489,6 +489,8 @@ TEST_F(BackupTest, FailingDiskKeepsThePreviousFileAndSaysSo) {
   EXPECT_EQ(fake.dir.read("BAKS/BACKUP.BK"), "the old backup\r\n");
   EXPECT_THAT(row(24), HasSubstr("SAVING BACKUP=BACKUP.BK NOT WRITTEN!"));
   EXPECT_EQ(station.errors.error_number, platform::error::kDeviceIo);
+  // The program ends after this save: the notice waits for a key.
+  EXPECT_EQ(text::trim_right(row(25)), " BACKUP NOT SAVED!  Hit any key to end LOXE...");
 }
 
 }  // namespace
