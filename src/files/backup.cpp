@@ -190,13 +190,13 @@ bool save_under(core::Station& station, std::string name) {
   console::print_at(station, 24, 1, std::string(platform::kTextColumns - 1, ' '));
   console::print_at(station, 24, 1, "SAVING BACKUP=" + name);
 
-  const BackupText text = backup_text(station);
+  const BackupText contents = backup_text(station);
   const bool saved = write_station_file(station, in_subdirectory(name, "BAKS"), [&](platform::OutputFile& file) {
-    file.write(text.lists);
+    file.write(contents.lists);
     // A sign of progress between the lists and the messages.
     station.platform.speaker->bell();
     console::frame_pixel_rows(station, 22 * 14 - 1, 24 * 14 - 1, kProgressColour);
-    file.write(text.messages);
+    file.write(contents.messages);
   });
   if (!saved || ends_with_ignoring_case(name, kQuitName)) return saved;
   // The cursor is still behind the save message, so the log names follow it on the status line.
