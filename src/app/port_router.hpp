@@ -1,8 +1,10 @@
 #pragma once
 // What the station's port names open: "COM1:" and "COM2:" are routed to what the command line gives
-// for them: "none" (nothing attached), "sim:CAPTURE[,tx=FILE][,baud=N]" (the built-in simulated TNC),
-// "tcp:HOST:PORT" (a TNC behind a serial terminal server) or a device path (termios).
+// for them: "none" (nothing attached), "sim:CAPTURE[,tx=FILE][,baud=N][,kiss]" (the built-in simulated
+// TNC), "tcp:HOST:PORT" (a TNC behind a serial terminal server), "kiss:DEVICE[,baud=N]" and
+// "kiss-tcp:HOST:PORT" (a KISS modem, which the station sees as a TNC-2) or a device path (termios).
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -23,6 +25,8 @@ struct PortRouterServices {
   platform::Clock* clock = nullptr;
   platform::PollWaiter* poll_waiter = nullptr;        // the real wait, when the program runs on it
   platform::VirtualWaiter* virtual_waiter = nullptr;  // the virtual clock's wait, when it runs on that
+  // Where a KISS link tells of its connection and of the frames it dropped (may be empty).
+  std::function<void(std::string_view)> link_log;
 };
 
 class PortRouter final : public platform::SerialPorts {
@@ -37,6 +41,8 @@ class PortRouter final : public platform::SerialPorts {
 
  private:
   std::unique_ptr<platform::SerialPort> fail(int error_number, std::string why);
+  std::unique_ptr<platform::SerialPort> kiss_link(std::unique_ptr<platform::SerialPort> modem, const std::string& name,
+                                                  const std::string& spec, int record_size);
 
   std::map<std::string, std::string> specs_;  // "COM1:" -> SPEC
   platform::ErrorChannel& errors_;

@@ -180,6 +180,11 @@ int run_program(const std::vector<std::string>& arguments, std::ostream& out, st
   services.clock = b.clock.get();
   services.poll_waiter = dynamic_cast<platform::PollWaiter*>(b.waiter.get());
   services.virtual_waiter = dynamic_cast<platform::VirtualWaiter*>(b.waiter.get());
+  // A KISS link's notes go where the traffic goes: standard output when there is no window.
+  services.link_log = [&b, &out, &err](std::string_view line) {
+    std::ostream& log = b.window ? err : out;
+    log << "loxe: " << line << '\n' << std::flush;
+  };
   b.serial = std::make_unique<PortRouter>(std::map<std::string, std::string>{{"COM1:", o.com1}, {"COM2:", o.com2}},
                                           b.platform.errors, err, services);
   b.shell = std::make_unique<platform::PosixShell>();

@@ -47,6 +47,8 @@ class SerialPort {
   // The modem-control register: bit 0 DTR, bit 1 RTS.
   virtual int modem_control() = 0;
   virtual void set_modem_control(int value) = 0;
+  // False while the channel is down (a device that vanished, a connection being made again).
+  virtual bool connected() { return true; }
 };
 
 class SerialPorts {

@@ -176,6 +176,12 @@ class ReopeningPort : public SerialPort {
     return modem_bits_;
   }
 
+  bool connected() override {
+    service();
+    report();
+    return up();
+  }
+
   void set_modem_control(int value) override {
     service();
     modem_bits_ = value & 0xFF;
@@ -373,8 +379,10 @@ class TtyPort final : public ReopeningPort {
 
 class TcpPort final : public ReopeningPort {
  public:
+  // A descriptor of -1: the first connection is made in the background too.
   TcpPort(std::vector<Address> addresses, int fd, int record_size, ErrorChannel& errors, PollWaiter* waiter)
       : ReopeningPort(false, record_size, errors, waiter), addresses_(std::move(addresses)) {
+    if (fd < 0) return;
     tune_socket(fd);
     become_up(fd);
   }
@@ -409,8 +417,10 @@ std::unique_ptr<SerialPort> open_serial_device(const std::string& path, const st
   return std::make_unique<TtyPort>(path, settings, fd, record_size, errors, waiter);
 }
 
-std::unique_ptr<SerialPort> open_tcp_port(const std::string& host, const std::string& port, int record_size,
-                                          ErrorChannel& errors, PollWaiter* waiter, std::string& error) {
+namespace {
+
+// The addresses of a host and port; empty (with `error` set) when there are none.
+std::vector<Address> tcp_addresses(const std::string& host, const std::string& port, std::string& error) {
   const std::string name = "tcp:" + host + ":" + port;
   // "[::1]" is how an IPv6 address is written next to a port number.
   std::string lookup_host = host;
@@ -425,7 +435,7 @@ std::unique_ptr<SerialPort> open_tcp_port(const std::string& host, const std::st
   const int lookup = ::getaddrinfo(lookup_host.c_str(), port.c_str(), &hints, &found);
   if (lookup != 0) {
     error = name + ": " + (lookup == EAI_SYSTEM ? system_text(errno) : std::string(::gai_strerror(lookup)));
-    return nullptr;
+    return {};
   }
   std::vector<Address> addresses;
   for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
@@ -437,10 +447,17 @@ std::unique_ptr<SerialPort> open_tcp_port(const std::string& host, const std::st
     addresses.push_back(address);
   }
   ::freeaddrinfo(found);
-  if (addresses.empty()) {
-    error = name + ": " + system_text(EADDRNOTAVAIL);
-    return nullptr;
-  }
+  if (addresses.empty()) error = name + ": " + system_text(EADDRNOTAVAIL);
+  return addresses;
+}
+
+}  // namespace
+
+std::unique_ptr<SerialPort> open_tcp_port(const std::string& host, const std::string& port, int record_size,
+                                          ErrorChannel& errors, PollWaiter* waiter, std::string& error) {
+  const std::string name = "tcp:" + host + ":" + port;
+  const std::vector<Address> addresses = tcp_addresses(host, port, error);
+  if (addresses.empty()) return nullptr;
 
   // Start-up waits for the connection, but only briefly (all addresses together), so an unreachable
   // server cannot hold up the station; later reconnections never wait.
@@ -464,6 +481,14 @@ std::unique_ptr<SerialPort> open_tcp_port(const std::string& host, const std::st
   }
   error = name + ": " + system_text(failure);
   return nullptr;
+}
+
+std::unique_ptr<SerialPort> open_tcp_port_in_background(const std::string& host, const std::string& port,
+                                                        int record_size, ErrorChannel& errors, PollWaiter* waiter,
+                                                        std::string& error) {
+  std::vector<Address> addresses = tcp_addresses(host, port, error);
+  if (addresses.empty()) return nullptr;
+  return std::make_unique<TcpPort>(std::move(addresses), -1, record_size, errors, waiter);
 }
 
 }  // namespace loxe::platform

@@ -23,5 +23,11 @@ std::unique_ptr<SerialPort> open_serial_device(const std::string& path, const st
 // at most for the connection; a dropped one is made again in the background.
 std::unique_ptr<SerialPort> open_tcp_port(const std::string& host, const std::string& port, int record_size,
                                           ErrorChannel& errors, PollWaiter* waiter, std::string& error);
+// The same, but it never waits: the connection is made in the background from the first call on,
+// and made again whenever it drops (connected() tells which). Only a host that cannot be looked up
+// answers nullptr.
+std::unique_ptr<SerialPort> open_tcp_port_in_background(const std::string& host, const std::string& port,
+                                                        int record_size, ErrorChannel& errors, PollWaiter* waiter,
+                                                        std::string& error);
 
 }  // namespace loxe::platform

@@ -16,8 +16,11 @@
 #include <limits>
 #include <ostream>
 
+#include "platform/kiss/ax25.hpp"
+#include "platform/kiss/kiss_frames.hpp"
 #include "platform/sim/capture_reader.hpp"
-#include "platform/sim/tnc_commands.hpp"
+#include "platform/tnc2/command_layer.hpp"
+#include "platform/tnc2/tnc_commands.hpp"
 
 namespace loxe::platform {
 
@@ -26,9 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kStandardBauds[] = {110, 300, 600, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
-
-// A command line is cut at this length (a TNC's line buffer); the rest is dropped until its CR.
-constexpr std::size_t kMaxCommandLine = 256;
 
 // Moments are compared with a little slack, so a clock that stops exactly at a due moment (as the
 // virtual wait does) always finds it due despite rounding.
@@ -65,7 +65,7 @@ std::string_view trimmed(std::string_view text) {
 // A message sent in converse mode: the addressee in 9 characters, then ":" and the text.
 constexpr std::size_t kAddresseeWidth = 9;
 constexpr std::string_view kAllCalls = "ALL";
-constexpr std::string_view kSimulatorOptions = "tx=FILE, baud=N, restamp, loop or ack=CALL[,CALL...]";
+constexpr std::string_view kSimulatorOptions = "tx=FILE, baud=N, restamp, loop, ack=CALL[,CALL...] or kiss";
 
 }  // namespace
 
@@ -91,7 +91,7 @@ std::optional<SimulatedTncOptions> parse_simulated_tnc_spec(const std::string& s
   }
   options.capture_path = items.front();
   if (options.capture_path.empty()) {
-    error = "no capture file given (CAPTURE[,tx=FILE][,baud=N][,restamp][,loop][,ack=CALL[,CALL...]])";
+    error = "no capture file given (CAPTURE[,tx=FILE][,baud=N][,restamp][,loop][,ack=CALL[,CALL...]][,kiss])";
     return std::nullopt;
   }
   for (std::size_t i = 1; i < items.size(); ++i) {
@@ -122,6 +122,8 @@ std::optional<SimulatedTncOptions> parse_simulated_tnc_spec(const std::string& s
         return std::nullopt;
       }
       options.baud = *baud;
+    } else if (key == "kiss" && equals == std::string::npos) {
+      options.kiss = true;
     } else {
       error = "unknown option " + quoted(item) + " (" + std::string(kSimulatorOptions) + ")";
       return std::nullopt;
@@ -222,7 +224,7 @@ std::unique_ptr<SimulatedTncPort> open_simulated_tnc(const SimulatedTncOptions& 
   return std::make_unique<SimulatedTncPort>(with_base, clock, errors, record_size, std::move(capture), std::move(tx_log));
 }
 
-struct SimulatedTncPort::Engine {
+struct SimulatedTncPort::Engine final : tnc2::TncBody {
   Engine(const SimulatedTncOptions& options, Clock& clock_in, ErrorChannel& errors_in, int record_size_in,
          std::unique_ptr<std::istream> capture_in, std::unique_ptr<std::ostream> tx_log_in)
       : clock(clock_in),
@@ -230,6 +232,7 @@ struct SimulatedTncPort::Engine {
         record_size(static_cast<std::size_t>(std::max(1, record_size_in))),
         character_seconds(10.0 / std::max(1, options.baud)),
         opened_at(clock_in.elapsed_seconds()),
+        kiss(options.kiss),
         capture(std::move(capture_in)),
         tx_log(std::move(tx_log_in)),
         loop(options.loop),
@@ -243,10 +246,11 @@ struct SimulatedTncPort::Engine {
   std::size_t record_size;
   double character_seconds;  // one start bit, eight data bits, one stop bit
   double opened_at;
+  bool kiss;
   sim::CaptureReader capture;
   std::unique_ptr<std::ostream> tx_log;
-  SimulatedTncSettings settings;
-  bool command_mode = true;  // as a TNC that has just been switched on
+  tnc2::CommandLayer layer{*this};
+  kiss::KissDeframer deframer;
 
   // Replaying: the capture's moments count from the start of the current pass through it, and
   // its time stamps move on by the playback start minus its base moment.
@@ -261,19 +265,12 @@ struct SimulatedTncPort::Engine {
 
   // The TNC's output towards the host.
   std::deque<Segment> output;
-  double output_free_at = 0;         // when the next queued character can start
-  bool output_at_line_start = true;  // the last character queued ended a line
-  double monitor_end = 0;            // when the last heard line was printed: a plain line follows it
-  std::optional<double> next_beacon;
+  double output_free_at = 0;  // when the next queued character can start
+  double monitor_end = 0;     // when the last heard line was printed: a plain line follows it
 
   // The host's side of the port.
   std::string received;  // the receive buffer
   bool overflowed = false;
-
-  // The line the host is sending.
-  std::string line;
-  bool line_touched = false;  // characters of it came in the current write
-  bool line_typed = false;    // characters of it came in an earlier write
 
   double now() const { return clock.elapsed_seconds() - opened_at; }
 
@@ -288,19 +285,33 @@ struct SimulatedTncPort::Engine {
     const double start = std::max(moment, output_free_at);
     output.push_back({std::string(text), start, 0});
     output_free_at = start + static_cast<double>(text.size()) * character_seconds;
-    output_at_line_start = text.back() == '\n';
   }
 
-  void prompt(double moment) {
-    if (!output_at_line_start) queue("\r\n", moment);
-    queue("cmd:", moment);
+  // What the command layer prints, transmits and notes.
+  void print(std::string_view text, double moment) override { queue(text, moment); }
+  void transmit(tnc2::PacketKind kind, std::string_view info, const tnc2::TncSettings& settings,
+                double moment) override {
+    log(moment, (kind == tnc2::PacketKind::beacon ? "B " : "T ") + tnc2::tnc_packet_header(settings) + ":" +
+                    std::string(info));
+    if (kind != tnc2::PacketKind::converse) return;
+    if (auto reply = answering_station_reply(answering_calls, settings.mycall, info)) {
+      answers.push_back({std::move(*reply), moment + kAnswerDelaySeconds});
+    }
   }
+  void note(std::string_view entry, double moment) override { log(moment, entry); }
 
   void hear(const sim::CaptureLine& heard, double moment) {
-    if (settings.monitor) {
-      const std::string text =
-          base ? sim::restamp_monitor_line(heard.text, *base, start_shift_seconds + pass_start) : heard.text;
-      queue(text + "\r\n", moment);
+    const std::string text =
+        base ? sim::restamp_monitor_line(heard.text, *base, start_shift_seconds + pass_start) : heard.text;
+    if (kiss) {
+      // A line that is no packet is not heard at all by a modem.
+      const auto frame = kiss::ax25_from_monitor_line(text);
+      if (!frame) return;
+      std::string bytes;
+      kiss::append_kiss_frame(*frame, 0, bytes);
+      queue(bytes, moment);
+      monitor_end = output_free_at;
+    } else if (layer.hear(text, moment)) {
       monitor_end = output_free_at;
     } else {
       // Not printed, but the packet still took its time on the air.
@@ -308,10 +319,28 @@ struct SimulatedTncPort::Engine {
     }
   }
 
-  void beacon(double moment) {
-    if (!settings.btext.empty()) log(moment, "B " + sim::tnc_packet_header(settings) + ":" + settings.btext);
-    next_beacon.reset();
-    if (settings.beacon_tens > 0) next_beacon = moment + settings.beacon_tens * 10.0;
+  // A frame the host sent to the modem, for the tx log.
+  void log_frame(std::string_view frame, double moment) {
+    kiss::Ax25Frame decoded;
+    switch (kiss::decode_ax25(frame, decoded)) {
+      case kiss::Ax25Result::ui: {
+        std::string line = "F ";
+        kiss::append_monitor_line(decoded, true, line);
+        log(moment, line);
+        // A message in the frame is answered as one sent in converse mode.
+        const std::string source = line.substr(2, line.find('>') - 2);
+        if (auto reply = answering_station_reply(answering_calls, source, decoded.info)) {
+          answers.push_back({std::move(*reply), moment + kAnswerDelaySeconds});
+        }
+        break;
+      }
+      case kiss::Ax25Result::not_ui:
+        log(moment, "X a frame that is not a UI frame");
+        break;
+      case kiss::Ax25Result::malformed:
+        log(moment, "X a malformed AX.25 frame");
+        break;
+    }
   }
 
   std::optional<double> heard_moment() {
@@ -344,6 +373,7 @@ struct SimulatedTncPort::Engine {
       const std::optional<double> answer = answer_moment();
       const bool heard_due = due(heard);
       const bool answer_due = due(answer);
+      const std::optional<double> next_beacon = layer.next_beacon();
       const bool beacon_due = due(next_beacon);
       if (!heard_due && !answer_due && !beacon_due) break;
       // The earliest goes first; at the same moment the beacon, then the capture, then an answer.
@@ -351,7 +381,7 @@ struct SimulatedTncPort::Engine {
       const double first = std::min({beacon_due ? *next_beacon : kNever, heard_due ? *heard : kNever,
                                      answer_due ? *answer : kNever});
       if (beacon_due && *next_beacon <= first) {
-        beacon(*next_beacon);
+        layer.beacon(*next_beacon);
       } else if (heard_due && *heard <= first) {
         const sim::CaptureLine line_heard = *capture.peek();
         capture.pop();
@@ -401,77 +431,19 @@ struct SimulatedTncPort::Engine {
     }
     if (const auto heard = heard_moment()) consider(*heard);
     if (const auto answer = answer_moment()) consider(*answer);
-    if (next_beacon) consider(*next_beacon);
+    if (const auto beacon = layer.next_beacon()) consider(*beacon);
     if (!next) return std::nullopt;
     return std::max(0.0, *next - moment);
   }
 
-  void break_in(double moment) {
-    if (!line.empty()) log(moment, "K " + line);
-    line.clear();
-    line_touched = line_typed = false;
-    log(moment, "^C");
-    command_mode = true;
-    prompt(moment);
-  }
-
-  std::size_t packet_length() const { return settings.paclen == 0 ? 256 : static_cast<std::size_t>(settings.paclen); }
-
-  // A line is complete: a command to run, or a packet to send.
-  void take_line(double moment) {
-    const std::string text = std::move(line);
-    const bool typed = line_typed;
-    line.clear();
-    line_touched = line_typed = false;
-    if (typed) log(moment, "K " + text);
-    if (!command_mode) {
-      log(moment, "T " + sim::tnc_packet_header(settings) + ":" + text);
-      if (auto reply = answering_station_reply(answering_calls, settings.mycall, text)) {
-        answers.push_back({std::move(*reply), moment + kAnswerDelaySeconds});
-      }
+  void take(std::string_view text, double moment) {
+    if (!kiss) {
+      layer.take(text, moment);
       return;
     }
-    if (!typed) log(moment, "C " + text);
-    const sim::TncCommandResult result = sim::run_tnc_command(text, settings);
-    for (const std::string& answer : result.lines) queue(answer + "\r\n", moment);
-    if (result.beacon_set) {
-      next_beacon.reset();
-      if (settings.beacon_tens > 0) next_beacon = moment + settings.beacon_tens * 10.0;
-    }
-    if (result.converse) {
-      command_mode = false;
-    } else {
-      prompt(moment);
-    }
-  }
-
-  void take(char c, double moment) {
-    switch (c) {
-      case '\x03':
-        break_in(moment);
-        return;
-      case '\n':
-        return;  // line ends are carriage returns; a line feed means nothing to the TNC
-      case '\r':
-        if (settings.echo) queue("\r\n", moment);
-        take_line(moment);
-        return;
-      case '\b':
-      case '\x7f':
-        line_touched = true;
-        if (!line.empty()) {
-          line.pop_back();
-          if (settings.echo) queue(settings.bkondel ? "\b \b" : "\\", moment);
-        }
-        return;
-      default:
-        break;
-    }
-    if (command_mode && line.size() >= kMaxCommandLine) return;
-    line += c;
-    line_touched = true;
-    if (settings.echo) queue(std::string_view(&c, 1), moment);
-    if (!command_mode && line.size() >= packet_length()) take_line(moment);
+    deframer.push(
+        text, [this, moment](int, std::string_view frame) { log_frame(frame, moment); },
+        [this, moment] { log(moment, "X a bad KISS frame"); });
   }
 };
 
@@ -503,11 +475,7 @@ void SimulatedTncPort::write(std::string_view text) {
   Engine& engine = *engine_;
   const double moment = engine.now();
   engine.advance(moment);
-  for (const char c : text) engine.take(c, moment);
-  if (engine.line_touched) {
-    engine.line_typed = true;
-    engine.line_touched = false;
-  }
+  engine.take(text, moment);
 }
 
 std::optional<double> SimulatedTncPort::next_event_in() {
@@ -516,9 +484,9 @@ std::optional<double> SimulatedTncPort::next_event_in() {
   return engine_->next_event(moment);
 }
 
-bool SimulatedTncPort::command_mode() const { return engine_->command_mode; }
+bool SimulatedTncPort::command_mode() const { return engine_->layer.command_mode(); }
 
-const SimulatedTncSettings& SimulatedTncPort::settings() const { return engine_->settings; }
+const SimulatedTncSettings& SimulatedTncPort::settings() const { return engine_->layer.settings(); }
 
 double SimulatedTncPort::seconds_open() const { return engine_->now(); }
 

@@ -26,9 +26,12 @@
 //   to one of the answering calls (or to anyone with "all") is answered a few seconds later by a
 //   heard line from that station acknowledging the message's number, "CALL>LOXE:MYCALL   :ack5".
 //   Acknowledgements themselves are not answered.
+// - Served as KISS (a KISS modem rather than a TNC-2) it has no commands: every capture line that is
+//   a packet ("SRC>DEST,DIGI*:info", a "cmd:" in front skipped) leaves as a KISS data frame holding
+//   its AX.25 UI frame, other lines are not heard, and every frame the host sends is logged as
+//   "F <monitor line>" ("X <what was wrong>" when it is no UI frame).
 
 #include <iosfwd>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +41,7 @@
 #include "platform/clock.hpp"
 #include "platform/devices.hpp"
 #include "platform/errors.hpp"
+#include "platform/tnc2/tnc_settings.hpp"
 #include "platform/virtual/virtual_clock.hpp"
 
 namespace loxe::platform {
@@ -54,13 +58,14 @@ struct SimulatedTncOptions {
   std::optional<LocalTime> base = std::nullopt;  // read from the capture by open_simulated_tnc when restamping
   // Calls (upper case) that acknowledge the messages sent to them; "ALL" stands for any call.
   std::vector<std::string> answering_calls = {};
+  bool kiss = false;  // serve KISS frames instead of TNC-2 text (a KISS modem)
 };
 
 // An answering station's acknowledgement is heard this long after the message went out.
 inline constexpr double kAnswerDelaySeconds = 3;
 
-// Parses "CAPTURE[,tx=FILE][,baud=N][,restamp][,loop][,ack=CALL[,CALL...]|,ack=all]" (the text after
-// "sim:"). Answers nullopt and an explanation in `error` when the text cannot be understood.
+// Parses "CAPTURE[,tx=FILE][,baud=N][,restamp][,loop][,ack=CALL[,CALL...]|,ack=all][,kiss]" (the text
+// after "sim:"). Answers nullopt and an explanation in `error` when the text cannot be understood.
 std::optional<SimulatedTncOptions> parse_simulated_tnc_spec(const std::string& spec, std::string& error);
 
 // A port speed the simulated TNC accepts (the standard rates 110 to 115200), from its text.
@@ -76,20 +81,7 @@ std::optional<std::string> answering_station_reply(const std::vector<std::string
                                                    std::string_view mycall, std::string_view packet);
 
 // What the TNC has been told, as its commands set it.
-struct SimulatedTncSettings {
-  std::string mycall = "NOCALL";
-  std::string myalias;                      // empty: none
-  std::string unproto_destination = "CQ";
-  std::vector<std::string> unproto_path;    // digipeaters, in order
-  bool echo = true;
-  bool monitor = true;
-  bool bkondel = true;                      // a deletion echoes BS blank BS (off: "\")
-  int paclen = 128;                         // 0 means 256
-  int beacon_tens = 0;                      // BEACON EVERY n: n x 10 s, 0 none
-  bool beacon_after = false;                // given as AFTER (beacons the same way)
-  std::string btext;
-  std::map<std::string, std::string> parameters;  // the other settings by full command name
-};
+using SimulatedTncSettings = tnc2::TncSettings;
 
 class SimulatedTncPort;
 

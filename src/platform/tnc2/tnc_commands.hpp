@@ -1,5 +1,5 @@
 #pragma once
-// The simulated TNC's command interpreter: the TNC-2 command words (case-insensitive, abbreviated as
+// The TNC-2 command interpreter: the command words (case-insensitive, abbreviated as
 // far as each allows), the settings they change and the answers they print. No timing, no output
 // queue: the port around it does that.
 
@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/sim/simulated_tnc.hpp"
+#include "platform/tnc2/tnc_settings.hpp"
 
-namespace loxe::platform::sim {
+namespace loxe::platform::tnc2 {
 
 struct TncCommandResult {
   std::vector<std::string> lines;  // printed, each followed by CR LF
@@ -18,12 +18,12 @@ struct TncCommandResult {
 };
 
 // Runs one command line (without its CR). A line that is empty or only blanks does nothing.
-TncCommandResult run_tnc_command(std::string_view line, SimulatedTncSettings& settings);
+TncCommandResult run_tnc_command(std::string_view line, TncSettings& settings);
 
 // MYCALL>DEST,DIGI,... as an unproto packet from these settings is addressed.
-std::string tnc_packet_header(const SimulatedTncSettings& settings);
+std::string tnc_packet_header(const TncSettings& settings);
 
 // 1..6 letters or digits and an optional -SSID of 0..15, in any case.
 bool is_tnc_callsign(std::string_view call);
 
-}  // namespace loxe::platform::sim
+}  // namespace loxe::platform::tnc2

@@ -1,10 +1,11 @@
-// The simulated TNC's command words and what each one does.
-#include "platform/sim/tnc_commands.hpp"
+// The TNC-2 command words and what each one does.
+#include "platform/tnc2/tnc_commands.hpp"
 
 #include <cctype>
 #include <charconv>
+#include <optional>
 
-namespace loxe::platform::sim {
+namespace loxe::platform::tnc2 {
 
 namespace {
 
@@ -122,19 +123,19 @@ std::optional<bool> flag_value(std::string_view text) {
 }
 
 // The flags the TNC itself acts on live in their own fields; the rest are only remembered.
-bool* own_flag(SimulatedTncSettings& settings, std::string_view name) {
+bool* own_flag(TncSettings& settings, std::string_view name) {
   if (name == "ECHO") return &settings.echo;
   if (name == "MONITOR") return &settings.monitor;
   if (name == "BKONDEL") return &settings.bkondel;
   return nullptr;
 }
 
-std::string stored(const SimulatedTncSettings& settings, const Command& command) {
+std::string stored(const TncSettings& settings, const Command& command) {
   const auto found = settings.parameters.find(command.name);
   return found != settings.parameters.end() ? found->second : command.initial;
 }
 
-std::string unproto_text(const SimulatedTncSettings& settings) {
+std::string unproto_text(const TncSettings& settings) {
   std::string text = "UNPROTO " + settings.unproto_destination;
   for (std::size_t i = 0; i < settings.unproto_path.size(); ++i) {
     text += (i == 0 ? " VIA " : ",") + settings.unproto_path[i];
@@ -142,7 +143,7 @@ std::string unproto_text(const SimulatedTncSettings& settings) {
   return text;
 }
 
-bool set_unproto(std::string_view argument, SimulatedTncSettings& settings) {
+bool set_unproto(std::string_view argument, TncSettings& settings) {
   const std::vector<std::string> words = words_of(argument, true);
   if (words.empty() || !is_tnc_callsign(words[0])) return false;
   std::vector<std::string> path;
@@ -160,7 +161,7 @@ bool set_unproto(std::string_view argument, SimulatedTncSettings& settings) {
   return true;
 }
 
-bool set_beacon(std::string_view argument, SimulatedTncSettings& settings) {
+bool set_beacon(std::string_view argument, TncSettings& settings) {
   const std::vector<std::string> words = words_of(argument, false);
   if (words.size() != 2) return false;
   const std::string mode = upper(words[0]);
@@ -176,6 +177,16 @@ bool set_beacon(std::string_view argument, SimulatedTncSettings& settings) {
 
 }  // namespace
 
+bool tnc_flag(const TncSettings& settings, const char* name) {
+  const Command* command = find_command(name);
+  if (command == nullptr || command->kind != Kind::flag) return false;
+  const std::string_view full = command->name;
+  if (full == "ECHO") return settings.echo;
+  if (full == "MONITOR") return settings.monitor;
+  if (full == "BKONDEL") return settings.bkondel;
+  return stored(settings, *command) == "ON";
+}
+
 bool is_tnc_callsign(std::string_view call) {
   const auto dash = call.find('-');
   const std::string_view base = call.substr(0, dash);
@@ -188,13 +199,13 @@ bool is_tnc_callsign(std::string_view call) {
          call.size() - dash - 1 <= 2;
 }
 
-std::string tnc_packet_header(const SimulatedTncSettings& settings) {
+std::string tnc_packet_header(const TncSettings& settings) {
   std::string header = settings.mycall + ">" + settings.unproto_destination;
   for (const std::string& digi : settings.unproto_path) header += "," + digi;
   return header;
 }
 
-TncCommandResult run_tnc_command(std::string_view line, SimulatedTncSettings& settings) {
+TncCommandResult run_tnc_command(std::string_view line, TncSettings& settings) {
   TncCommandResult result;
   const std::string_view text = skip_blanks(line);
   if (text.empty()) return result;
@@ -289,4 +300,4 @@ TncCommandResult run_tnc_command(std::string_view line, SimulatedTncSettings& se
   return result;
 }
 
-}  // namespace loxe::platform::sim
+}  // namespace loxe::platform::tnc2

@@ -1,0 +1,212 @@
+// The TNC-2 made of a KISS modem: the command layer's output, frames heard, digipeating, and the
+// link's notes for the log.
+#include "platform/kiss/kiss_tnc.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <vector>
+
+#include "platform/kiss/ax25.hpp"
+#include "platform/tnc2/tnc_commands.hpp"
+
+namespace loxe::platform::kiss {
+
+namespace {
+
+// Dropped frames are written to the log when they first happen, then at most this often.
+constexpr double kDropLogSeconds = 60.0;
+
+constexpr int kTransmitPort = 0;
+
+std::optional<int> speed_of(std::string_view text) {
+  int baud = 0;
+  const auto [end, failure] = std::from_chars(text.data(), text.data() + text.size(), baud);
+  if (text.empty() || failure != std::errc() || end != text.data() + text.size() || baud < 50 || baud > 4000000) {
+    return std::nullopt;
+  }
+  return baud;
+}
+
+}  // namespace
+
+bool parse_kiss_device_spec(const std::string& spec, std::string& device, int& baud, std::string& error) {
+  const std::size_t comma = spec.find(',');
+  device = spec.substr(0, comma);
+  baud = 0;
+  if (device.empty()) {
+    error = "no device given (kiss:DEVICE[,baud=N])";
+    return false;
+  }
+  if (comma == std::string::npos) return true;
+  std::string item = spec.substr(comma + 1);
+  std::string key = item.substr(0, item.find('='));
+  for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (key != "baud" || item.find('=') == std::string::npos) {
+    error = "unknown option \"" + item + "\" (baud=N)";
+    return false;
+  }
+  const std::string value = item.substr(item.find('=') + 1);
+  const auto speed = speed_of(value);
+  if (!speed) {
+    error = "bad baud rate \"" + value + "\"";
+    return false;
+  }
+  baud = *speed;
+  return true;
+}
+
+// What the command layer prints goes to the station's receive buffer; what it transmits leaves as
+// a UI frame.
+class KissTncPort::Body final : public tnc2::TncBody {
+ public:
+  explicit Body(KissTncPort& port) : port_(port) {}
+
+  void print(std::string_view text, double) override { port_.received_.append(text); }
+
+  void transmit(tnc2::PacketKind, std::string_view info, const tnc2::TncSettings& settings, double) override {
+    const auto source = parse_ax25_address(settings.mycall);
+    const auto destination = parse_ax25_address(settings.unproto_destination);
+    if (!source || !destination) return;  // the command layer takes only good callsigns
+    std::vector<Ax25Address> path;
+    for (const std::string& digi : settings.unproto_path) {
+      if (const auto address = parse_ax25_address(digi)) path.push_back(*address);
+    }
+    std::string frame;
+    append_ax25_ui(*source, *destination, path, info, frame);
+    port_.outgoing_.clear();
+    append_kiss_frame(frame, kTransmitPort, port_.outgoing_);
+    port_.modem_->write(port_.outgoing_);
+  }
+
+  void note(std::string_view, double) override {}
+
+ private:
+  KissTncPort& port_;
+};
+
+KissTncPort::KissTncPort(std::unique_ptr<SerialPort> modem, Clock& clock, ErrorChannel& errors, int record_size,
+                         std::string name, std::function<void(std::string_view)> log)
+    : modem_(std::move(modem)),
+      clock_(clock),
+      errors_(errors),
+      record_size_(static_cast<std::size_t>(std::max(1, record_size))),
+      name_(std::move(name)),
+      log_(std::move(log)),
+      opened_at_(clock.elapsed_seconds()),
+      body_(std::make_unique<Body>(*this)),
+      layer_(*body_) {
+  was_connected_ = modem_->connected();
+}
+
+KissTncPort::~KissTncPort() = default;
+
+void KissTncPort::take_frame(std::string_view frame, double moment) {
+  ++counts_.frames_heard;
+  Ax25Frame decoded;
+  const Ax25Result result = decode_ax25(frame, decoded);
+  if (result == Ax25Result::malformed) {
+    ++counts_.malformed;
+    glitch_ = true;
+    return;
+  }
+  if (result == Ax25Result::ui) {
+    line_.clear();
+    append_monitor_line(decoded, tnc2::tnc_flag(layer_.settings(), "MRPT"), line_);
+    layer_.hear(line_, moment);
+  } else {
+    ++counts_.not_ui;
+  }
+  // A TNC-2 repeats any frame whose next digipeater is itself, UI or not.
+  const auto next = next_digipeater(decoded);
+  if (!next || !tnc2::tnc_flag(layer_.settings(), "DIGIPEAT")) return;
+  const Ax25Address& wanted = decoded.addresses[static_cast<std::size_t>(*next)];
+  const tnc2::TncSettings& settings = layer_.settings();
+  const auto mycall = parse_ax25_address(settings.mycall);
+  const auto myalias = settings.myalias.empty() ? std::nullopt : parse_ax25_address(settings.myalias);
+  if ((mycall && wanted == *mycall) || (myalias && wanted == *myalias)) digipeat(frame, *next);
+}
+
+void KissTncPort::digipeat(std::string_view frame, int index) {
+  std::string repeated(frame);
+  repeated[ssid_byte_offset(index)] = static_cast<char>(repeated[ssid_byte_offset(index)] | 0x80);
+  outgoing_.clear();
+  append_kiss_frame(repeated, kTransmitPort, outgoing_);
+  modem_->write(outgoing_);
+  ++counts_.digipeated;
+}
+
+void KissTncPort::log_drops(double moment) {
+  if (counts_.dropped() == dropped_logged_) return;
+  if (drop_logged_at_ && moment - *drop_logged_at_ < kDropLogSeconds) return;
+  dropped_logged_ = counts_.dropped();
+  drop_logged_at_ = moment;
+  if (!log_) return;
+  log_(name_ + ": " + std::to_string(counts_.dropped()) + " KISS frames dropped (" + std::to_string(counts_.not_ui) +
+       " not UI, " + std::to_string(counts_.malformed) + " malformed) of " + std::to_string(counts_.frames_heard));
+}
+
+// Everything that has happened by now: the link's state, frames heard, a beacon due.
+void KissTncPort::service() {
+  const double moment = now();
+  const bool up = modem_->connected();
+  if (up != was_connected_) {
+    was_connected_ = up;
+    // A frame cut off by the drop is not finished by the first bytes of the new connection.
+    if (up) deframer_.reset();
+    if (log_) log_(name_ + (up ? ": KISS modem connected" : ": KISS modem connection lost"));
+  }
+  const std::string bytes = modem_->read(modem_->waiting());
+  deframer_.push(
+      bytes, [this, moment](int, std::string_view frame) { take_frame(frame, moment); },
+      [this] {
+        ++counts_.frames_heard;
+        ++counts_.malformed;
+        glitch_ = true;
+      });
+  layer_.beacon_if_due(moment);
+  log_drops(moment);
+  if (received_.size() > record_size_) {
+    received_.erase(0, received_.size() - record_size_);
+    overflowed_ = true;
+  }
+  if (glitch_) {
+    glitch_ = false;
+    errors_.raise(error::kDeviceIo);
+  }
+  if (overflowed_) {
+    overflowed_ = false;
+    errors_.raise(error::kBufferOverflow);
+  }
+}
+
+int KissTncPort::waiting() {
+  service();
+  return static_cast<int>(received_.size());
+}
+
+std::string KissTncPort::read(int count) {
+  service();
+  if (count <= 0) return {};
+  const std::size_t n = std::min(received_.size(), static_cast<std::size_t>(count));
+  std::string out = received_.substr(0, n);
+  received_.erase(0, n);
+  return out;
+}
+
+void KissTncPort::write(std::string_view text) {
+  service();
+  layer_.take(text, now());
+}
+
+std::optional<double> KissTncPort::next_event_in() {
+  service();
+  std::optional<double> next;
+  if (const auto beacon = layer_.next_beacon()) next = std::max(0.0, *beacon - now());
+  if (auto* source = dynamic_cast<EventSource*>(modem_.get())) {
+    if (const auto modem = source->next_event_in()) next = next ? std::min(*next, *modem) : *modem;
+  }
+  return next;
+}
+
+}  // namespace loxe::platform::kiss
