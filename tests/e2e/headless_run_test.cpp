@@ -119,5 +119,52 @@ TEST(HeadlessRun, QuitSavesTheBackupThatTheNextRunLoadsBack) {
   }
 }
 
+// The entries of a tx log that went on the air from the station itself, as "moment header:text":
+// "T" and "B" packets of the text-mode simulator, "F" frames from N0LXE of the KISS one.
+std::vector<std::string> own_transmissions(const std::string& log) {
+  std::vector<std::string> sent;
+  for (const std::string& line : lines_of(log)) {
+    const std::size_t blank = line.find(' ');
+    const std::string entry = line.substr(blank + 1);
+    if (entry.rfind("T ", 0) == 0 || entry.rfind("B ", 0) == 0 || entry.rfind("F N0LXE>", 0) == 0) {
+      sent.push_back(line.substr(0, blank) + " " + entry.substr(2));
+    }
+  }
+  return sent;
+}
+
+TEST(HeadlessRun, DemoCaptureServedAsKissGivesTheSameListsAndTransmissions) {
+  // A converse line and the TNC's own beacon set from the TNC terminal, then a quarter of an hour of
+  // the demo capture and every list.
+  const std::string keys =
+      "wait 20\nkey O\nwait 1\nkey C\nwait 1\nkey T\nwait 2\ntype BT Bel Air test beacon\nkey Enter\n"
+      "type B E 30\nkey Enter\ntype conv\nkey Enter\nwait 1\ntype hello from the terminal\nkey Enter\nwait 1\n"
+      "key Esc\nwait 900\nkey P\nwait 1\nshot p\nkey L\nwait 1\nshot l\nkey A\nwait 1\nshot a\nkey H\nwait 1\n"
+      "shot h\nkey Space\nwait 2\nshot m\nexit\n";
+  testing::TempDir text_dir;
+  testing::TempDir kiss_dir;
+  const LoxeRun text = run_loxe(text_dir, keys, "--com1 sim:station/demo.cap,tx=tx.log");
+  const LoxeRun kiss = run_loxe(kiss_dir, keys, "--com1 sim:station/demo.cap,tx=tx.log,kiss");
+  ASSERT_EQ(text.status, 0) << text.output;
+  ASSERT_EQ(kiss.status, 0) << kiss.output;
+  for (const char* shot : {"p", "l", "a", "h", "m"}) {
+    SCOPED_TRACE(shot);
+    const std::string rows = text_dir.read(std::string(shot) + ".txt");
+    EXPECT_EQ(kiss_dir.read(std::string(shot) + ".txt"), rows);
+  }
+  // Something was heard: the positions list is not empty.
+  EXPECT_NE(text_dir.read("p.txt").find("KB3WXA"), std::string::npos);
+
+  const std::vector<std::string> sent = own_transmissions(text_dir.read("tx.log"));
+  ASSERT_EQ(sent.size(), 4u);  // the converse line and three beacons
+  EXPECT_EQ(sent[0].substr(sent[0].find(' ') + 1), "N0LXE>LOXE,RELAY:hello from the terminal");
+  EXPECT_EQ(own_transmissions(kiss_dir.read("tx.log")), sent);
+  // Every other frame the modem was sent is a packet the TNC digipeated as RELAY.
+  for (const std::string& line : lines_of(kiss_dir.read("tx.log"))) {
+    if (line.find(" F N0LXE>") != std::string::npos) continue;
+    EXPECT_NE(line.find("RELAY*"), std::string::npos) << line;
+  }
+}
+
 }  // namespace
 }  // namespace loxe

@@ -126,15 +126,16 @@ std::vector<std::string> first_entries(const std::string& text) {
 
 // Runs the station headless on the virtual clock in `dir`, on a copy of the bundled station, with the
 // TNC port opening `com1`.
-int run_station(const testing::TempDir& dir, const std::string& com1) {
+int run_station(const testing::TempDir& dir, const std::string& com1, const std::string& keys = "wait 60\nexit\n",
+                bool virtual_clock = true) {
   const std::filesystem::path station = dir.path() / "station";
   std::filesystem::create_directories(station);
   std::filesystem::copy(std::filesystem::path(LOXE_SOURCE_DIR) / "data" / "station", station,
                         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-  dir.write("k.keys", "wait 60\nexit\n");
-  const std::string command = "cd '" + dir.path().string() + "' && '" + LOXE_BINARY +
-                              "' --headless --virtual-clock '2026-12-23 10:00:00' --dir station --keys k.keys --com1 '" +
-                              com1 + "' > out.txt 2>&1";
+  dir.write("k.keys", keys);
+  const std::string command = "cd '" + dir.path().string() + "' && '" + LOXE_BINARY + "' --headless " +
+                              (virtual_clock ? "--virtual-clock '2026-12-23 10:00:00' " : "") +
+                              "--dir station --keys k.keys --com1 '" + com1 + "' > out.txt 2>&1";
   const int raw = std::system(command.c_str());
   return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
 }
@@ -167,6 +168,53 @@ TEST(TncSimulatorProgram, BuiltInSimulatorLogsTheSameInitialisation) {
   EXPECT_EQ(log.substr(0, 4), "0.0 ");
 }
 
+// Into the TNC terminal (OPERATIONS, COMM, T), one converse line, and out again; `step` seconds
+// between the keys.
+std::string terminal_keys(const std::string& step) {
+  return "wait " + step + "\nkey O\nwait " + step + "\nkey C\nwait " + step + "\nkey T\nwait " + step +
+         "\ntype conv\nkey Enter\ntype hello from the terminal\nkey Enter\nwait " + step + "\nkey Esc\nwait " + step +
+         "\nexit\n";
+}
+
+std::string first_line_of(const Child& child) {
+  const std::string first = read_until(child.output, [](const std::string& t) { return t.find('\n') != std::string::npos; });
+  return first.substr(0, first.find('\n'));
+}
+
+TEST(TncSimulatorProgram, ServedAsKissItCarriesTheStationsFramesOnAPseudoTerminalAndOnTcp) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> extra;
+    std::string port_kind;
+    bool virtual_clock;
+  };
+  // On TCP the station runs on the real clock, so that the connection, made in the background, is
+  // there before it sends.
+  const std::vector<Case> cases = {
+      {"a pseudo-terminal", {"--kiss"}, "kiss:", true},
+      {"a TCP port", {"--kiss", "--tcp", "0"}, "kiss-tcp:", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    dir.write("quiet.cap", "# nothing heard\n");
+    std::vector<std::string> args = {(dir.path() / "quiet.cap").string(), "--tx", (dir.path() / "tx.log").string()};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    const Child child = start_tncsim(args, false);
+    ASSERT_GT(child.pid, 0);
+    const std::string where = first_line_of(child);
+    ASSERT_FALSE(where.empty());
+
+    EXPECT_EQ(run_station(dir, c.port_kind + where, terminal_keys(c.virtual_clock ? "2" : "0.5"), c.virtual_clock), 0)
+        << dir.read("out.txt");
+    ::kill(child.pid, SIGTERM);
+    EXPECT_EQ(exit_status(child.pid), 0);
+    ::close(child.output);
+    // A modem hears frames only: the commands stayed in the link.
+    EXPECT_EQ(log_entries(dir.read("tx.log")), std::vector<std::string>{"F N0LXE>LOXE,RELAY:hello from the terminal"});
+  }
+}
+
 TEST(TncSimulatorProgram, RefusesWhatItCannotUse) {
   testing::TempDir dir;
   dir.write("demo.cap", "A1ABC>LOXE:x\n");
@@ -182,6 +230,7 @@ TEST(TncSimulatorProgram, RefusesWhatItCannotUse) {
       {"a speed no port has", {capture, "--baud", "1234"}, 2, "1234"},
       {"no capture at all", {"--tx", "tx.log"}, 2, "capture"},
       {"an option it does not know", {capture, "--fast"}, 2, "--fast"},
+      {"a TCP port there cannot be", {capture, "--kiss", "--tcp", "70000"}, 2, "70000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -466,6 +466,8 @@ TEST(SimulatedTnc, SimPortTextIsParsed) {
   const std::vector<Case> cases = {
       {"capture, tx log and speed", "demo.cap,tx=tx.log,baud=1200", SimulatedTncOptions{"demo.cap", "tx.log", 1200, {}}, ""},
       {"capture alone runs at 9600", "demo.cap", SimulatedTncOptions{"demo.cap", "", 9600, {}}, ""},
+      {"served as KISS", "demo.cap,kiss,baud=2400",
+       SimulatedTncOptions{"demo.cap", "", 2400, false, false, std::nullopt, {}, true}, ""},
       {"options in any order and case", "a b.cap,BAUD=4800,TX=out.log", SimulatedTncOptions{"a b.cap", "out.log", 4800, {}}, ""},
       {"a speed that is not a number", "demo.cap,baud=fast", std::nullopt, "fast"},
       {"a speed no port has", "demo.cap,baud=1234", std::nullopt, "1234"},
@@ -497,6 +499,7 @@ TEST(SimulatedTnc, SimPortTextIsParsed) {
       EXPECT_EQ(options->restamp, c.options->restamp);
       EXPECT_EQ(options->loop, c.options->loop);
       EXPECT_EQ(options->answering_calls, c.options->answering_calls);
+      EXPECT_EQ(options->kiss, c.options->kiss);
     } else {
       EXPECT_NE(error.find(c.error_mentions), std::string::npos) << error;
     }

@@ -199,6 +199,11 @@ void KissTncPort::write(std::string_view text) {
   layer_.take(text, now());
 }
 
+bool KissTncPort::connected() {
+  service();
+  return was_connected_;
+}
+
 std::optional<double> KissTncPort::next_event_in() {
   service();
   std::optional<double> next;

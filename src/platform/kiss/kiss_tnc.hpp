@@ -53,7 +53,7 @@ class KissTncPort final : public SerialPort, public EventSource {
   void write(std::string_view text) override;
   int modem_control() override { return modem_->modem_control(); }
   void set_modem_control(int value) override { modem_->set_modem_control(value); }
-  bool connected() override { return modem_->connected(); }
+  bool connected() override;
   // The next beacon, or the simulated modem's next delivery.
   std::optional<double> next_event_in() override;
 

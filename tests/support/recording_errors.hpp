@@ -1,0 +1,21 @@
+#pragma once
+// An error reporter that keeps every number it is given and lets the operation go on.
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/errors.hpp"
+
+namespace loxe::testing {
+
+class RecordingReporter final : public platform::ErrorReporter {
+ public:
+  platform::TrapAction report(int error_number) override {
+    numbers.push_back(error_number);
+    return platform::TrapAction::resume;
+  }
+  int count(int number) const { return static_cast<int>(std::count(numbers.begin(), numbers.end(), number)); }
+  std::vector<int> numbers;
+};
+
+}  // namespace loxe::testing
