@@ -100,8 +100,9 @@ void append_monitor_line(const Ax25Frame& frame, bool with_path, std::string& ou
     }
   }
   out.push_back(':');
-  const std::size_t end = frame.info.find_first_of("\r\n");
-  out.append(frame.info.substr(0, end));
+  std::size_t end = 0;
+  while (end < frame.info.size() && frame.info[end] != '\r' && frame.info[end] != '\n') ++end;
+  out.append(frame.info.data(), end);
 }
 
 std::optional<Ax25Address> parse_ax25_address(std::string_view text) {

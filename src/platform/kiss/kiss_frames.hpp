@@ -33,8 +33,20 @@ class KissDeframer {
   // (the middle of a frame the link came in on).
   template <class OnData, class OnBad>
   void push(std::string_view bytes, OnData&& on_data, OnBad&& on_bad) {
-    for (const char raw : bytes) {
-      const auto b = static_cast<unsigned char>(raw);
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    while (at < end) {
+      // Inside a frame the plain bytes between two special ones are taken as one run.
+      if (synced_ && !bad_ && !escape_) {
+        const char* run_end = at;
+        while (run_end < end && !is_special(*run_end)) ++run_end;
+        if (run_end != at) {
+          take_run(at, static_cast<std::size_t>(run_end - at));
+          at = run_end;
+          if (at == end) break;
+        }
+      }
+      const auto b = static_cast<unsigned char>(*at++);
       if (b == kFend) {
         if (synced_) finish(on_data, on_bad);
         synced_ = true;
@@ -56,11 +68,7 @@ class KissDeframer {
         escape_ = true;
         continue;
       }
-      if (frame_.size() > max_frame_) {  // the type byte comes on top of the frame
-        bad_ = true;
-        continue;
-      }
-      frame_.push_back(static_cast<char>(c));
+      take_run(reinterpret_cast<const char*>(&c), 1);
     }
   }
 
@@ -71,6 +79,20 @@ class KissDeframer {
   }
 
  private:
+  static bool is_special(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b == kFend || b == kFesc;
+  }
+
+  // The type byte comes on top of the longest frame.
+  void take_run(const char* data, std::size_t size) {
+    if (frame_.size() + size > max_frame_ + 1) {
+      bad_ = true;
+      return;
+    }
+    frame_.append(data, size);
+  }
+
   template <class OnData, class OnBad>
   void finish(OnData& on_data, OnBad& on_bad) {
     if (bad_ || escape_) {
