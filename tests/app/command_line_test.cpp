@@ -83,6 +83,9 @@ TEST(Program, VersionAndHelp) {
   out.str("");
   EXPECT_EQ(app::run_program({"--help"}, out, err), app::kExitOk);
   EXPECT_NE(out.str().find("--virtual-clock"), std::string::npos);
+  for (const char* kind : {"kiss:DEVICE[,baud=N]", "kiss-tcp:HOST:PORT", "[,kiss]"}) {
+    EXPECT_NE(out.str().find(kind), std::string::npos) << kind;
+  }
 }
 
 }  // namespace
