@@ -2,6 +2,7 @@
 // would be replayed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -119,23 +120,35 @@ TEST(HeadlessRun, QuitSavesTheBackupThatTheNextRunLoadsBack) {
   }
 }
 
-// The entries of a tx log that went on the air from the station itself, as "moment header:text":
-// "T" and "B" packets of the text-mode simulator, "F" frames from N0LXE of the KISS one.
+// The entries of a tx log that went on the air from the station itself, as "header:text": "T" and
+// "B" packets of the text-mode simulator, "F" frames from N0LXE of the KISS one.
 std::vector<std::string> own_transmissions(const std::string& log) {
   std::vector<std::string> sent;
   for (const std::string& line : lines_of(log)) {
-    const std::size_t blank = line.find(' ');
-    const std::string entry = line.substr(blank + 1);
+    const std::string entry = line.substr(line.find(' ') + 1);
     if (entry.rfind("T ", 0) == 0 || entry.rfind("B ", 0) == 0 || entry.rfind("F N0LXE>", 0) == 0) {
-      sent.push_back(line.substr(0, blank) + " " + entry.substr(2));
+      sent.push_back(entry.substr(2));
     }
   }
   return sent;
 }
 
+// A text shot without what depends on the moment a line was read rather than on what it said: the
+// clock row (the time line comes and goes with the periodic tick) and columns 11-16 (the minute a
+// station was heard, which a line arriving a little earlier or later at a minute's end changes).
+std::vector<std::string> shot_without_moments(const std::string& shot) {
+  std::vector<std::string> rows = lines_of(shot);
+  if (!rows.empty()) rows.erase(rows.begin());
+  for (std::string& row : rows) {
+    if (row.size() >= 16) row.replace(10, 6, 6, ' ');
+  }
+  return rows;
+}
+
 TEST(HeadlessRun, DemoCaptureServedAsKissGivesTheSameListsAndTransmissions) {
   // A converse line and the TNC's own beacon set from the TNC terminal, then a quarter of an hour of
-  // the demo capture and every list.
+  // the demo capture and every list. The text-mode TNC's answers share its line with the packets it
+  // prints, the KISS link's do not, so a packet may reach the station a moment earlier over KISS.
   const std::string keys =
       "wait 20\nkey O\nwait 1\nkey C\nwait 1\nkey T\nwait 2\ntype BT Bel Air test beacon\nkey Enter\n"
       "type B E 30\nkey Enter\ntype conv\nkey Enter\nwait 1\ntype hello from the terminal\nkey Enter\nwait 1\n"
@@ -149,15 +162,20 @@ TEST(HeadlessRun, DemoCaptureServedAsKissGivesTheSameListsAndTransmissions) {
   ASSERT_EQ(kiss.status, 0) << kiss.output;
   for (const char* shot : {"p", "l", "a", "h", "m"}) {
     SCOPED_TRACE(shot);
-    const std::string rows = text_dir.read(std::string(shot) + ".txt");
-    EXPECT_EQ(kiss_dir.read(std::string(shot) + ".txt"), rows);
+    const std::vector<std::string> rows = shot_without_moments(text_dir.read(std::string(shot) + ".txt"));
+    ASSERT_EQ(rows.size(), 24u);
+    EXPECT_EQ(shot_without_moments(kiss_dir.read(std::string(shot) + ".txt")), rows);
   }
   // Something was heard: the positions list is not empty.
   EXPECT_NE(text_dir.read("p.txt").find("KB3WXA"), std::string::npos);
 
+  // The station's own reports, the converse line and the TNC's beacons, the same either way.
   const std::vector<std::string> sent = own_transmissions(text_dir.read("tx.log"));
-  ASSERT_EQ(sent.size(), 4u);  // the converse line and three beacons
-  EXPECT_EQ(sent[0].substr(sent[0].find(' ') + 1), "N0LXE>LOXE,RELAY:hello from the terminal");
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "N0LXE>LOXE,RELAY:hello from the terminal"), 1);
+  const std::vector<std::string> text_log = lines_of(text_dir.read("tx.log"));
+  EXPECT_EQ(std::count_if(text_log.begin(), text_log.end(),
+                          [](const std::string& line) { return line.find(" B N0LXE>LOXE,RELAY:") != std::string::npos; }),
+            3);  // every 300 s from 24.5 s on
   EXPECT_EQ(own_transmissions(kiss_dir.read("tx.log")), sent);
   // Every other frame the modem was sent is a packet the TNC digipeated as RELAY.
   for (const std::string& line : lines_of(kiss_dir.read("tx.log"))) {

@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -210,8 +211,11 @@ TEST(TncSimulatorProgram, ServedAsKissItCarriesTheStationsFramesOnAPseudoTermina
     ::kill(child.pid, SIGTERM);
     EXPECT_EQ(exit_status(child.pid), 0);
     ::close(child.output);
-    // A modem hears frames only: the commands stayed in the link.
-    EXPECT_EQ(log_entries(dir.read("tx.log")), std::vector<std::string>{"F N0LXE>LOXE,RELAY:hello from the terminal"});
+    // A modem hears frames only: the commands stayed in the link, and what went on the air is the
+    // line typed and the station's own reports.
+    const std::vector<std::string> entries = log_entries(dir.read("tx.log"));
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), "F N0LXE>LOXE,RELAY:hello from the terminal"), 1);
+    for (const std::string& entry : entries) EXPECT_EQ(entry.rfind("F N0LXE>LOXE,RELAY:", 0), 0u) << entry;
   }
 }
 

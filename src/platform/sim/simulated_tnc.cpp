@@ -39,7 +39,8 @@ constexpr double kSlackCharacters = 1e-7;
 struct Segment {
   std::string text;
   double start = 0;
-  std::size_t taken = 0;  // characters already in the receive buffer
+  double character_seconds = 0;  // how long each character takes
+  std::size_t taken = 0;         // characters already in the receive buffer
 };
 
 std::string moment_text(double seconds) {
@@ -280,11 +281,13 @@ struct SimulatedTncPort::Engine final : tnc2::TncBody {
     tx_log->flush();
   }
 
-  void queue(std::string_view text, double moment) {
+  // `seconds` is how long the whole text takes (by default its length at the character rate).
+  void queue(std::string_view text, double moment, std::optional<double> seconds = std::nullopt) {
     if (text.empty()) return;
     const double start = std::max(moment, output_free_at);
-    output.push_back({std::string(text), start, 0});
-    output_free_at = start + static_cast<double>(text.size()) * character_seconds;
+    const double duration = seconds.value_or(static_cast<double>(text.size()) * character_seconds);
+    output.push_back({std::string(text), start, duration / static_cast<double>(text.size()), 0});
+    output_free_at = start + duration;
   }
 
   // What the command layer prints, transmits and notes.
@@ -309,7 +312,9 @@ struct SimulatedTncPort::Engine final : tnc2::TncBody {
       if (!frame) return;
       std::string bytes;
       kiss::append_kiss_frame(*frame, 0, bytes);
-      queue(bytes, moment);
+      // A frame takes the time its monitor line takes from a text-mode TNC, so that a capture is
+      // heard at the same moments either way.
+      queue(bytes, moment, static_cast<double>(text.size() + 2) * character_seconds);
       monitor_end = output_free_at;
     } else if (layer.hear(text, moment)) {
       monitor_end = output_free_at;
@@ -398,7 +403,7 @@ struct SimulatedTncPort::Engine final : tnc2::TncBody {
   void deliver(double moment) {
     while (!output.empty()) {
       Segment& segment = output.front();
-      const double due = (moment - segment.start) / character_seconds + kSlackCharacters;
+      const double due = (moment - segment.start) / segment.character_seconds + kSlackCharacters;
       const std::size_t size = segment.text.size();
       const std::size_t ready = due <= 0 ? 0 : due >= static_cast<double>(size) ? size : static_cast<std::size_t>(due);
       if (ready > segment.taken) {
@@ -427,7 +432,7 @@ struct SimulatedTncPort::Engine final : tnc2::TncBody {
     };
     if (!output.empty()) {
       const Segment& segment = output.front();
-      consider(segment.start + static_cast<double>(segment.taken + 1) * character_seconds);
+      consider(segment.start + static_cast<double>(segment.taken + 1) * segment.character_seconds);
     }
     if (const auto heard = heard_moment()) consider(*heard);
     if (const auto answer = answer_moment()) consider(*answer);

@@ -1,5 +1,6 @@
-// The simulated TNC served as a KISS modem: capture lines leave as KISS frames at the line's rate
-// (lines that are no packet are not heard), and what the host sends is logged frame by frame.
+// The simulated TNC served as a KISS modem: capture lines leave as KISS frames in the time their
+// lines take (lines that are no packet are not heard), and what the host sends is logged frame by
+// frame.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -55,9 +56,16 @@ TEST(SimulatedKissModem, CaptureLinesLeaveAsFramesAtTheirMoments) {
   const std::string second = kiss_bytes(frame_bytes({"W3ABD"}, {"BEACON", 0, true}, {}, "Aberdeen"));
   modem.clock.advance(1);
   EXPECT_EQ(modem.port->waiting(), 0);
-  // At 9600 baud a byte takes a millisecond and a bit; the next line follows the frame.
-  modem.clock.advance(static_cast<double>(first.size() + second.size()) * 10.0 / 9600 + 1e-6);
-  EXPECT_EQ(modem.port->read(1000), first + second);
+  // A frame takes as long as its line would from a text-mode TNC (ten bits a character at 9600
+  // baud, the line and its CR LF), and the next line follows it.
+  const double first_line = (std::string("N3TWN>LOXE,RELAY*,WIDE:@231000/x").size() + 2) * 10.0 / 9600;
+  const double second_line = (std::string("cmd:W3ABD>BEACON:Aberdeen").size() + 2) * 10.0 / 9600;
+  modem.clock.advance(first_line + 1e-6);
+  EXPECT_EQ(modem.port->read(1000), first);
+  modem.clock.advance(second_line / 2);
+  EXPECT_EQ(modem.port->read(1000), second.substr(0, second.size() / 2));
+  modem.clock.advance(second_line / 2);
+  EXPECT_EQ(modem.port->read(1000), second.substr(second.size() / 2));
   modem.clock.advance(10);
   EXPECT_EQ(modem.port->read(1000), kiss_bytes(frame_bytes({"KC3ABC", 9}, {"APRS", 0, true}, {}, ">")));
   EXPECT_FALSE(modem.port->next_event_in().has_value());
