@@ -212,8 +212,9 @@ bool save_under(core::Station& station, std::string name) {
 
 BackupText backup_text(const core::Station& station) {
   const core::StationLists& l = station.lists;
-  const int latest_count = std::clamp(l.latest_count, 0, core::kLatestLast);
-  const int p_count = std::clamp(l.p_count, 0, core::kPListLast);
+  // The counts a list can hold (and a load takes back), so the heard counts match the LATEST count.
+  const int latest_count = std::clamp(l.latest_count, 0, core::kLatestManualLimit);
+  const int p_count = std::clamp(l.p_count, 0, core::kPListManualLimit);
   const int all_count = std::clamp(l.all_count, 0, core::kAllLast);
   const int slot = std::clamp(l.heard_slot, 0, core::kHeardLastCurrentSlot);
   const int heard_stations = std::min(latest_count, core::kHeardStationLast);
