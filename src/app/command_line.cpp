@@ -50,6 +50,8 @@ std::string usage_text() {
          "                       KISS server, e.g. kiss-tcp:localhost:8001)\n"
          "                       replay:FILE[,baud=N][,loop]: a recorded sensor log (NMEA, DF unit,\n"
          "                       weather station) delivered at the line rate (default: the port's)\n"
+         "                       gpsd[:HOST[:PORT]]: the GPS as the GPS daemon serves it\n"
+         "                       (default localhost:2947)\n"
          "  --headless           no window\n"
          "  --virtual-clock \"YYYY-MM-DD HH:MM:SS\"\n"
          "                       run on a virtual clock from that local time\n"

@@ -2,6 +2,7 @@
 #include "app/port_router.hpp"
 
 #include "text/basic_text.hpp"
+#include "platform/gpsd/gpsd_port.hpp"
 #include "platform/headless/headless_devices.hpp"
 #include "platform/kiss/kiss_tnc.hpp"
 #include "platform/posix/poll_waiter.hpp"
@@ -95,6 +96,14 @@ std::unique_ptr<platform::SerialPort> PortRouter::open(std::string_view device_t
     if (options_of_sim->kiss) return kiss_link(std::move(port), name, spec, record_size);
     // On the virtual clock the wait jumps to the simulator's next delivery.
     return std::make_unique<WaitedChannel<platform::SimulatedTncPort>>(std::move(port), services_.virtual_waiter);
+  }
+
+  if (spec == "gpsd" || spec.rfind("gpsd:", 0) == 0) {
+    const auto address = platform::parse_gpsd_spec(spec.size() > 5 ? spec.substr(5) : std::string(), error);
+    if (!address) return fail(platform::error::kDeviceIo, name + " " + spec + ": " + error);
+    auto port = platform::open_gpsd_port(*address, record_size, errors_, services_.poll_waiter, error);
+    if (!port) return fail(platform::error::kDeviceIo, name + " gpsd " + error);
+    return port;
   }
 
   if (spec.rfind("replay:", 0) == 0) {

@@ -2,7 +2,9 @@
 // What the station's port names open: "COM1:" and "COM2:" are routed to what the command line gives
 // for them: "none" (nothing attached), "sim:CAPTURE[,tx=FILE][,baud=N][,kiss]" (the built-in simulated
 // TNC), "tcp:HOST:PORT" (a TNC behind a serial terminal server), "kiss:DEVICE[,baud=N]" and
-// "kiss-tcp:HOST:PORT" (a KISS modem, which the station sees as a TNC-2) or a device path (termios).
+// "kiss-tcp:HOST:PORT" (a KISS modem, which the station sees as a TNC-2), "replay:FILE[,baud=N][,loop]"
+// (a recorded sensor log), "gpsd[:HOST[:PORT]]" (the GPS daemon's NMEA stream) or a device path
+// (termios).
 
 #include <functional>
 #include <map>

@@ -2,6 +2,11 @@
 // map, and its positions go out at the GPS transmit period.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -69,6 +74,65 @@ TEST(SensorsRun, AReplayedGpsDriveMovesTheOwnStationAndItsReports) {
   ASSERT_GT(early_row, 0);
   ASSERT_GT(late_row, 0);
   EXPECT_LT(late_row, early_row) << "the own station has moved north on the map";
+}
+
+}  // namespace
+}  // namespace loxe
+
+namespace loxe {
+namespace {
+
+// The GPS served by gpsd: gpsfake plays a recorded drive through a real gpsd, and the station on
+// gpsd: takes its position from it. Real time, as gpsd runs on the machine's clock.
+TEST(SensorsRun, AGpsServedByGpsdGivesTheOwnPosition) {
+  if (std::system("command -v gpsfake > /dev/null 2>&1") != 0) GTEST_SKIP() << "gpsfake is not installed";
+  namespace fs = std::filesystem;
+  testing::TempDir dir;
+  const fs::path station = dir.path() / "station";
+  fs::copy(fs::path(LOXE_SOURCE_DIR) / "data" / "station", station, fs::copy_options::recursive);
+  for (const char* sub : {"BAKS", "HSTS", "LOGS"}) fs::create_directories(station / sub);
+  // Reads every 5 s and reports every 10 s, so a short run sees the fix go out.
+  std::string configuration = dir.read("station/CFIG501.GPS");
+  std::vector<std::string> items;
+  for (std::size_t from = 0; from < configuration.size();) {
+    const auto end = configuration.find("\r\n", from);
+    items.push_back(configuration.substr(from, end - from));
+    from = end == std::string::npos ? configuration.size() : end + 2;
+  }
+  ASSERT_GE(items.size(), 24U);
+  items[22] = " 5 ";
+  items[23] = " 10 ";
+  configuration.clear();
+  for (const std::string& item : items) configuration += item + "\r\n";
+  dir.write("station/CFIG501.GPS", configuration);
+  dir.write("quiet.cap", "# nothing heard\n");
+  dir.write("k.keys", "wait 30\n");
+  dir.write("drive.nmea", text::left(dir.read("station/drive.nmea"), 40000));
+
+  const int port = 29470 + static_cast<int>(::getpid() % 500);
+  const std::string cd = "cd '" + dir.path().string() + "' && ";
+  ASSERT_EQ(std::system((cd + "(timeout 60 gpsfake -1 -q -P " + std::to_string(port) +
+                         " -c 0.05 drive.nmea > gpsfake.txt 2>&1 &)")
+                            .c_str()),
+            0);
+  // gpsfake takes a moment to start its gpsd; the station connects once it listens.
+  bool listening = false;
+  for (int tries = 0; tries < 100 && !listening; ++tries) {
+    listening =
+        std::system(("bash -c 'exec 3<>/dev/tcp/localhost/" + std::to_string(port) + "' 2>/dev/null").c_str()) == 0;
+    if (!listening) std::system("sleep 0.1");
+  }
+  ASSERT_TRUE(listening) << dir.read("gpsfake.txt");
+  const std::string command = cd + "bash -c \"'" LOXE_BINARY "' --headless /GPS --dir station --keys k.keys" +
+                              " --run-for 15 --com1 sim:quiet.cap,tx=tx.log --com2 gpsd:localhost:" +
+                              std::to_string(port) + "\" > out.txt 2>&1";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << dir.read("out.txt");
+  const std::string tx = dir.read("tx.log");
+  EXPECT_NE(tx.find("T N0LXE>LOXE,RELAY:z2"), std::string::npos) << tx;
+  EXPECT_NE(tx.find("/3924."), std::string::npos) << tx;
+  EXPECT_NE(tx.find("/07635."), std::string::npos) << tx;
+  EXPECT_NE(tx.find(">045/060/RMC Fix"), std::string::npos) << tx;
 }
 
 }  // namespace

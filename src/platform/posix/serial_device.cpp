@@ -206,6 +206,8 @@ class ReopeningPort : public SerialPort {
   void become_up(int fd) {
     fd_ = fd;
     pending_ = false;
+    // A server that must be asked for its data is asked again on every new connection.
+    backlog_ = greeting_;
     if (waiter_ != nullptr) {
       waiter_->watch(fd_, [this] { drain(); });
       watched_ = true;
@@ -213,6 +215,9 @@ class ReopeningPort : public SerialPort {
     modem_lines_ = may_have_modem_lines_;
     if (modem_lines_) apply_modem_bits();
   }
+
+  // Sent first on every connection (empty: nothing).
+  std::string greeting_;
 
  private:
   bool up() const { return fd_ >= 0 && !pending_; }
@@ -380,8 +385,10 @@ class TtyPort final : public ReopeningPort {
 class TcpPort final : public ReopeningPort {
  public:
   // A descriptor of -1: the first connection is made in the background too.
-  TcpPort(std::vector<Address> addresses, int fd, int record_size, ErrorChannel& errors, PollWaiter* waiter)
+  TcpPort(std::vector<Address> addresses, int fd, int record_size, ErrorChannel& errors, PollWaiter* waiter,
+          std::string greeting)
       : ReopeningPort(false, record_size, errors, waiter), addresses_(std::move(addresses)) {
+    greeting_ = std::move(greeting);
     if (fd < 0) return;
     tune_socket(fd);
     become_up(fd);
@@ -454,7 +461,8 @@ std::vector<Address> tcp_addresses(const std::string& host, const std::string& p
 }  // namespace
 
 std::unique_ptr<SerialPort> open_tcp_port(const std::string& host, const std::string& port, int record_size,
-                                          ErrorChannel& errors, PollWaiter* waiter, std::string& error) {
+                                          ErrorChannel& errors, PollWaiter* waiter, std::string& error,
+                                          const std::string& greeting) {
   const std::string name = "tcp:" + host + ":" + port;
   const std::vector<Address> addresses = tcp_addresses(host, port, error);
   if (addresses.empty()) return nullptr;
@@ -475,7 +483,7 @@ std::unique_ptr<SerialPort> open_tcp_port(const std::string& host, const std::st
       if (left <= 0) break;
       progress = connect_progress(fd, static_cast<int>(std::ceil(left * 1000.0)));
     }
-    if (progress == Progress::ready) return std::make_unique<TcpPort>(addresses, fd, record_size, errors, waiter);
+    if (progress == Progress::ready) return std::make_unique<TcpPort>(addresses, fd, record_size, errors, waiter, greeting);
     failure = progress == Progress::failed ? errno : ETIMEDOUT;
     ::close(fd);
   }
@@ -485,10 +493,10 @@ std::unique_ptr<SerialPort> open_tcp_port(const std::string& host, const std::st
 
 std::unique_ptr<SerialPort> open_tcp_port_in_background(const std::string& host, const std::string& port,
                                                         int record_size, ErrorChannel& errors, PollWaiter* waiter,
-                                                        std::string& error) {
+                                                        std::string& error, const std::string& greeting) {
   std::vector<Address> addresses = tcp_addresses(host, port, error);
   if (addresses.empty()) return nullptr;
-  return std::make_unique<TcpPort>(std::move(addresses), -1, record_size, errors, waiter);
+  return std::make_unique<TcpPort>(std::move(addresses), -1, record_size, errors, waiter, greeting);
 }
 
 }  // namespace loxe::platform

@@ -20,14 +20,16 @@ namespace loxe::platform {
 std::unique_ptr<SerialPort> open_serial_device(const std::string& path, const std::string& options, int record_size,
                                                ErrorChannel& errors, PollWaiter* waiter, std::string& error);
 // A TNC behind a serial terminal server. The modem bits live in memory. Start-up waits a few seconds
-// at most for the connection; a dropped one is made again in the background.
+// at most for the connection; a dropped one is made again in the background. `greeting` is sent
+// first on every connection, the first and each one made again.
 std::unique_ptr<SerialPort> open_tcp_port(const std::string& host, const std::string& port, int record_size,
-                                          ErrorChannel& errors, PollWaiter* waiter, std::string& error);
+                                          ErrorChannel& errors, PollWaiter* waiter, std::string& error,
+                                          const std::string& greeting = "");
 // The same, but it never waits: the connection is made in the background from the first call on,
 // and made again whenever it drops (connected() tells which). Only a host that cannot be looked up
 // answers nullptr.
 std::unique_ptr<SerialPort> open_tcp_port_in_background(const std::string& host, const std::string& port,
                                                         int record_size, ErrorChannel& errors, PollWaiter* waiter,
-                                                        std::string& error);
+                                                        std::string& error, const std::string& greeting = "");
 
 }  // namespace loxe::platform
