@@ -63,6 +63,8 @@ constexpr double kMorseToneHz = 800;
 // Silence is an inaudible tone, so the tone generator keeps all the timing.
 constexpr double kMorseSilenceHz = 20000;
 constexpr double kTicksPerSecond = 18.2;
+// How far the handed-over tones may run ahead of the sound.
+constexpr double kMorseLeadSeconds = 1;
 // A beacon entry ("de " + callsign, blank, receive time, blank, stamp, "/") is played from its text
 // on; a message entry has ":" as its 14th character and is played whole.
 constexpr int kMorseSkipAt = 13;
@@ -273,21 +275,26 @@ void morse_announce(core::Station& station, const std::string& text) {
   console::print_at(station, kTimeLineRow, kTimeLineColumn, " Paused - Sending CW");
   frame_time_line(station, kYellow);
   const bool message_entry = text::mid(text, 14, 1) == ":";
-  double played_ticks = 0;
+  // The tones play in the background and nothing else happens until they have been played. They are
+  // handed over a character at a time, never much more than a second ahead of the sound, so that a
+  // long text never overfills the tone queue of the speaker.
+  const double start = station.clock().elapsed_seconds();
+  double queued_seconds = 0;
+  const auto wait_until_ahead_by = [&](double lead_seconds) {
+    const double ahead = start + queued_seconds - station.clock().elapsed_seconds();
+    if (ahead > lead_seconds) pause_seconds(station, ahead - lead_seconds);
+  };
   for (int p = 1; p <= static_cast<int>(text.size()); ++p) {
     if (!message_entry && p == kMorseSkipAt) p = kMorseResumeAt;
     if (p > static_cast<int>(text.size())) break;
     const std::string pattern = morse_pattern(text[at(p - 1)]);
     if (pattern.empty()) continue;
-    for (const char symbol : pattern) {
-      speaker.tone(symbol == '-' ? kMorseToneHz : kMorseSilenceHz, kMorseUnitTicks);
-      played_ticks += kMorseUnitTicks;
-    }
+    for (const char symbol : pattern) speaker.tone(symbol == '-' ? kMorseToneHz : kMorseSilenceHz, kMorseUnitTicks);
     speaker.tone(kMorseSilenceHz, kMorseCharacterGapUnits * kMorseUnitTicks);
-    played_ticks += kMorseCharacterGapUnits * kMorseUnitTicks;
+    queued_seconds += (static_cast<double>(pattern.size()) + kMorseCharacterGapUnits) * kMorseUnitTicks / kTicksPerSecond;
+    wait_until_ahead_by(kMorseLeadSeconds);
   }
-  // The tones play in the background; nothing else happens until they have been played.
-  pause_seconds(station, played_ticks / kTicksPerSecond);
+  wait_until_ahead_by(0);
 }
 
 }  // namespace loxe::tnc

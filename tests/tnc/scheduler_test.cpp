@@ -452,5 +452,35 @@ TEST_F(SchedulerTest, MorseWaitsUntilItHasBeenPlayed) {
   EXPECT_NEAR(elapsed() - before, 29 / 18.2, 0.06);
 }
 
+// A speaker that notes when each tone was handed to it.
+class TimedSpeaker final : public platform::Speaker {
+ public:
+  explicit TimedSpeaker(platform::Clock& clock) : clock_(clock) {}
+  void tone(double, double ticks) override { calls.push_back({clock_.elapsed_seconds(), ticks}); }
+  void bell() override {}
+  std::vector<std::pair<double, double>> calls;  // (moment, ticks)
+
+ private:
+  platform::Clock& clock_;
+};
+
+TEST_F(SchedulerTest, ALongTextIsHandedToTheSpeakerAsItPlays) {
+  TimedSpeaker speaker(fake.clock);
+  fake.platform.speaker = &speaker;
+  const double start = elapsed();
+  tnc::morse_announce(station, "de N0CALL    231000 @231000/" + std::string(60, '0'));
+  fake.platform.speaker = &fake.speaker;
+  double queued = 0;
+  double most_ahead = 0;
+  for (const auto& [moment, ticks] : speaker.calls) {
+    most_ahead = std::max(most_ahead, start + queued - moment);
+    queued += ticks / 18.2;
+  }
+  // Sixty zeros are about 70 s of sound; never more than a second and a character of it waits.
+  EXPECT_GT(queued, 60);
+  EXPECT_LT(most_ahead, 2.5);
+  EXPECT_NEAR(elapsed() - start, queued, 0.06);
+}
+
 }  // namespace
 }  // namespace loxe
