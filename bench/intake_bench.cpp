@@ -4,8 +4,12 @@
 // comes from one of many stations, so the lists fill and shift.
 #include <benchmark/benchmark.h>
 
+#include "allocation_counter.hpp"
+#include "bench_capture.hpp"
 #include "bench_station.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -56,38 +60,6 @@ struct IntakeBench {
   }
 };
 
-// The monitor lines of the demonstration capture, in order.
-std::vector<std::string> demo_capture() {
-  std::vector<std::string> lines;
-  platform::sim::CaptureReader reader(std::make_unique<std::ifstream>(LOXE_SOURCE_DIR "/data/station/demo.cap"));
-  while (const platform::sim::CaptureLine* line = reader.peek()) {
-    lines.push_back(line->text);
-    reader.pop();
-  }
-  return lines;
-}
-
-// 10,000 lines cycling through the demonstration capture; each pass gives every sender another
-// SSID (1 to 15), so 15 times as many stations are heard as the capture holds.
-std::vector<std::string> ten_thousand_lines(const std::vector<std::string>& demo) {
-  std::vector<std::string> lines;
-  if (demo.empty()) return lines;
-  lines.reserve(10000);
-  for (std::size_t i = 0; lines.size() < 10000; ++i) {
-    const std::string& line = demo[i % demo.size()];
-    const int ssid = static_cast<int>((i / demo.size()) % 15) + 1;
-    const int gt = text::instr(line, ">");
-    if (gt < 2) {
-      lines.push_back(line);
-      continue;
-    }
-    std::string call = text::left(line, gt - 1);
-    if (const int dash = text::instr(call, "-"); dash > 0) call = text::left(call, dash - 1);
-    lines.push_back(text::left(call, 6) + "-" + std::to_string(ssid) + text::mid(line, gt));
-  }
-  return lines;
-}
-
 void run_intake(benchmark::State& state, const std::vector<std::string>& lines) {
   if (lines.empty()) {
     state.SkipWithError("no capture lines (data/station/demo.cap missing?)");
@@ -95,23 +67,26 @@ void run_intake(benchmark::State& state, const std::vector<std::string>& lines) 
   }
   IntakeBench bench;
   std::int64_t handled = 0;
+  const std::uint64_t allocations_before = bench::allocations_so_far();
   for (auto _ : state) {
     for (const std::string& line : lines) reception::handle_monitor_line(*bench.station, line);
     handled += static_cast<std::int64_t>(lines.size());
   }
+  const std::uint64_t allocations = bench::allocations_so_far() - allocations_before;
   benchmark::DoNotOptimize(bench.station->lists.p_count);
   state.counters["lines_per_second"] = benchmark::Counter(static_cast<double>(handled), benchmark::Counter::kIsRate);
   state.counters["capture_lines"] = static_cast<double>(lines.size());
+  state.counters["allocations_per_line"] = static_cast<double>(allocations) / static_cast<double>(std::max<std::int64_t>(1, handled));
 }
 
 void BM_intake_demo_capture(benchmark::State& state) {
-  static const std::vector<std::string> lines = demo_capture();
+  static const std::vector<std::string> lines = bench::demo_capture();
   run_intake(state, lines);
 }
 BENCHMARK(BM_intake_demo_capture)->Unit(benchmark::kMillisecond);
 
 void BM_intake_10000_lines(benchmark::State& state) {
-  static const std::vector<std::string> lines = ten_thousand_lines(demo_capture());
+  static const std::vector<std::string> lines = bench::many_station_lines(bench::demo_capture(), 10000);
   run_intake(state, lines);
 }
 BENCHMARK(BM_intake_10000_lines)->Unit(benchmark::kMillisecond);
