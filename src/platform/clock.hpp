@@ -24,7 +24,8 @@ class Clock {
   // Seconds since the clock was made, unaffected by set_time.
   virtual double elapsed_seconds() = 0;
 
-  double seconds_of_day();
+  // Seconds since local midnight; a backend that can tell them more cheaply than now() does so.
+  virtual double seconds_of_day();
   std::string date_text();  // mm-dd-yyyy
   std::string time_text();  // hh:mm:ss
 };

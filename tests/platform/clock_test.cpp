@@ -76,6 +76,21 @@ TEST(VirtualClock, SetTimeMovesTheDateButNotTheElapsedTime) {
   EXPECT_DOUBLE_EQ(clock.elapsed_seconds(), 90);
 }
 
+TEST(VirtualClock, ManySmallStepsAddUpToTheTimeOfDay) {
+  // A replay moves the clock in steps of a character time or a millisecond, millions of them: the
+  // time of day must stay with the elapsed time.
+  VirtualClock clock({2026, 12, 23, 10, 0, 0});
+  for (int i = 0; i < 2000000; ++i) clock.advance(10.0 / 9600);
+  const double elapsed = 2000000 * (10.0 / 9600);
+  EXPECT_NEAR(clock.elapsed_seconds(), elapsed, 1e-6);
+  EXPECT_NEAR(clock.seconds_of_day(), 36000 + elapsed, 1e-6);
+  EXPECT_EQ(clock.time_text(), "10:34:43");  // 2083.33 seconds on
+  clock.set_time({2026, 12, 23, 23, 59, 59.5});
+  for (int i = 0; i < 1000; ++i) clock.advance(0.001);
+  EXPECT_EQ(clock.date_text(), "12-24-2026");
+  EXPECT_NEAR(clock.seconds_of_day(), 0.5, 1e-6);
+}
+
 std::vector<double> draws(platform::Clock& clock, int count) {
   std::vector<double> values;
   for (int i = 0; i < count; ++i) values.push_back(clock.random());

@@ -425,14 +425,21 @@ struct SimulatedTncPort::Engine final : tnc2::TncBody {
     errors.raise(error::kBufferOverflow);
   }
 
-  std::optional<double> next_event(double moment) {
+  // The next moment anything reaches the receive buffer or happens inside; with `by_line`, the
+  // characters of a printed piece count only when its next line end (or its end) arrives.
+  std::optional<double> next_event(double moment, bool by_line) {
     std::optional<double> next;
     const auto consider = [&next](double at) {
       if (!next || at < *next) next = at;
     };
     if (!output.empty()) {
       const Segment& segment = output.front();
-      consider(segment.start + static_cast<double>(segment.taken + 1) * segment.character_seconds);
+      std::size_t through = segment.taken + 1;
+      if (by_line) {
+        const std::size_t cr = segment.text.find('\r', segment.taken);
+        through = cr == std::string::npos ? segment.text.size() : cr + 1;
+      }
+      consider(segment.start + static_cast<double>(through) * segment.character_seconds);
     }
     if (const auto heard = heard_moment()) consider(*heard);
     if (const auto answer = answer_moment()) consider(*answer);
@@ -486,7 +493,13 @@ void SimulatedTncPort::write(std::string_view text) {
 std::optional<double> SimulatedTncPort::next_event_in() {
   const double moment = engine_->now();
   engine_->advance(moment);
-  return engine_->next_event(moment);
+  return engine_->next_event(moment, false);
+}
+
+std::optional<double> SimulatedTncPort::next_wake_in() {
+  const double moment = engine_->now();
+  engine_->advance(moment);
+  return engine_->next_event(moment, true);
 }
 
 bool SimulatedTncPort::command_mode() const { return engine_->layer.command_mode(); }

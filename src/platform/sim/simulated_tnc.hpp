@@ -110,6 +110,9 @@ class SimulatedTncPort final : public SerialPort, public EventSource {
   // Until the next character reaches the receive buffer, the next capture line is heard or the next
   // beacon goes out; nothing when none of these is ahead.
   std::optional<double> next_event_in() override;
+  // Like next_event_in, but a monitor line or an answer being printed counts once, when its CR has
+  // arrived: the station reads lines, so a wait need not end at every character.
+  std::optional<double> next_wake_in() override;
 
   bool command_mode() const;
   const SimulatedTncSettings& settings() const;

@@ -28,21 +28,19 @@ void civil_from_days(long days, int& year, int& month, int& day) {
 }
 
 namespace {
+// A device whose next delivery is this close counts as due already.
+constexpr double kDueSeconds = 1e-9;
+
 double to_epoch(const LocalTime& t) {
   return static_cast<double>(days_from_civil(t.year, t.month, t.day)) * 86400.0 + t.hour * 3600.0 +
          t.minute * 60.0 + t.second;
 }
-}  // namespace
 
-VirtualClock::VirtualClock(const LocalTime& start, std::uint32_t seed_value) : epoch_seconds_(to_epoch(start)) {
-  seed(seed_value);
-}
-
-LocalTime VirtualClock::now() {
-  const double whole_days = std::floor(epoch_seconds_ / 86400.0);
-  double rest = epoch_seconds_ - whole_days * 86400.0;
+// The time of day of an epoch count, and its day number.
+LocalTime time_of_day(double epoch_seconds, double& whole_days) {
+  whole_days = std::floor(epoch_seconds / 86400.0);
+  double rest = epoch_seconds - whole_days * 86400.0;
   LocalTime t;
-  civil_from_days(static_cast<long>(whole_days), t.year, t.month, t.day);
   t.hour = static_cast<int>(rest / 3600.0);
   rest -= t.hour * 3600.0;
   t.minute = static_cast<int>(rest / 60.0);
@@ -52,7 +50,29 @@ LocalTime VirtualClock::now() {
   return t;
 }
 
-void VirtualClock::set_time(const LocalTime& when) { epoch_seconds_ = to_epoch(when); }
+}  // namespace
+
+VirtualClock::VirtualClock(const LocalTime& start, std::uint32_t seed_value) : set_epoch_seconds_(to_epoch(start)) {
+  seed(seed_value);
+}
+
+LocalTime VirtualClock::now() {
+  double whole_days = 0;
+  LocalTime t = time_of_day(epoch_seconds(), whole_days);
+  civil_from_days(static_cast<long>(whole_days), t.year, t.month, t.day);
+  return t;
+}
+
+double VirtualClock::seconds_of_day() {
+  double whole_days = 0;
+  const LocalTime t = time_of_day(epoch_seconds(), whole_days);
+  return t.hour * 3600.0 + t.minute * 60.0 + t.second;
+}
+
+void VirtualClock::set_time(const LocalTime& when) {
+  set_epoch_seconds_ = to_epoch(when);
+  elapsed_at_set_ = elapsed_;
+}
 
 void VirtualClock::seed(std::uint32_t seed_value) { random_state_ = seed_value * 2654435761ULL + 1; }
 
@@ -67,17 +87,17 @@ double VirtualClock::random() {
 
 void VirtualClock::advance(double seconds) {
   if (!(seconds > 0)) return;
-  epoch_seconds_ += seconds;
   elapsed_ += seconds;
 }
 
 void VirtualWaiter::idle(double seconds) {
   double step = seconds;
   for (EventSource* source : sources_) {
-    if (const auto next = source->next_event_in(); next && *next < step) step = *next;
+    if (const auto next = source->next_wake_in(); next && *next < step) step = *next;
   }
-  // Always move a little, so a wait for a device that is already due cannot stall the clock.
-  if (step < 1e-3) step = 1e-3;
+  // Always move a little, so a wait for a device that is already due cannot stall the clock; a
+  // delivery still ahead, however near, is waited for exactly.
+  if (step < kDueSeconds) step = 1e-3;
   clock_.advance(step);
 }
 

@@ -17,6 +17,9 @@ class EventSource {
   virtual ~EventSource() = default;
   // Seconds from now until the next delivery, if one is scheduled.
   virtual std::optional<double> next_event_in() = 0;
+  // Seconds until the next delivery worth ending a wait for; a device that delivers a line a
+  // character at a time may name only the moments its lines are complete.
+  virtual std::optional<double> next_wake_in() { return next_event_in(); }
 };
 
 class VirtualClock final : public Clock {
@@ -27,11 +30,18 @@ class VirtualClock final : public Clock {
   double random() override;
   void seed(std::uint32_t seed) override;
   double elapsed_seconds() override { return elapsed_; }
+  // From the epoch alone, without the calendar.
+  double seconds_of_day() override;
 
   void advance(double seconds);
 
  private:
-  double epoch_seconds_;  // seconds since 2000-01-01 00:00 local
+  // Seconds since 2000-01-01 00:00 local. The moment last set, plus the elapsed time since then:
+  // adding each of millions of small steps to a count of some 10^9 seconds would round them away.
+  double epoch_seconds() const { return set_epoch_seconds_ + (elapsed_ - elapsed_at_set_); }
+
+  double set_epoch_seconds_;
+  double elapsed_at_set_ = 0;
   double elapsed_ = 0;
   std::uint64_t random_state_ = 1;
 };
@@ -40,7 +50,7 @@ class VirtualClock final : public Clock {
 long days_from_civil(int year, int month, int day);
 void civil_from_days(long days, int& year, int& month, int& day);
 
-// idle(s) advances the clock by s, or only to the next moment at which a simulated device delivers.
+// idle(s) advances the clock by s, or only to the next moment a simulated device wakes the wait for.
 class VirtualWaiter final : public Waiter {
  public:
   explicit VirtualWaiter(VirtualClock& clock) : clock_(clock) {}
