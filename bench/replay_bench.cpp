@@ -29,10 +29,19 @@ constexpr double kFirstLineSeconds = 10;
 // Time for the last line to be read, and for a beacon exchange that may be under way.
 constexpr double kTailSeconds = 30;
 
+// The files of a run are written to memory where the machine has it (/dev/shm): the benchmark is of
+// the program's work, not of the disk's flushes of the track histories it writes.
+fs::path scratch_root() {
+  std::error_code ignored;
+  const fs::path shm = "/dev/shm";
+  return (fs::is_directory(shm, ignored) ? shm : fs::temp_directory_path()) / "loxe-replay-bench";
+}
+
 struct ReplayFiles {
-  fs::path root = fs::temp_directory_path() / "loxe-replay-bench";
+  fs::path root = scratch_root();
   fs::path capture = root / "replay.cap";
   std::string bytes;
+  std::string last_line;
   double duration_seconds = 0;
 
   ReplayFiles() {
@@ -46,6 +55,7 @@ struct ReplayFiles {
       if (first) text << "@" << kFirstLineSeconds << " ";
       first = false;
       text << line << "\n";
+      last_line = line;
       characters += static_cast<double>(line.size() + 2);  // printed with CR LF
     }
     bytes = text.str();
@@ -57,11 +67,13 @@ struct ReplayFiles {
     fs::remove_all(root, ignored);
   }
 
-  // A fresh copy of the bundled station for one run.
+  // A fresh copy of the bundled station for one run, with the directories --init-station makes, so
+  // that track histories and beacon logs are written as they fall due.
   fs::path fresh_station() const {
     const fs::path station = root / "station";
     fs::remove_all(station);
     fs::copy(fs::path(LOXE_SOURCE_DIR) / "data" / "station", station, fs::copy_options::recursive);
+    for (const char* sub : {"BAKS", "HSTS", "LOGS"}) fs::create_directories(station / sub);
     return station;
   }
 };
@@ -73,9 +85,12 @@ std::size_t getline_split(const std::string& bytes) {
   return count;
 }
 
-std::size_t count_lines(const fs::path& path) {
+// The last line of a file.
+std::string last_line(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  return static_cast<std::size_t>(std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n'));
+  std::string last;
+  for (std::string line; std::getline(in, line);) last = line;
+  return last;
 }
 
 void BM_replay_100000_lines(benchmark::State& state) {
@@ -85,7 +100,7 @@ void BM_replay_100000_lines(benchmark::State& state) {
   double program_seconds = 0;
   double baseline_seconds = 0;
   std::uint64_t allocations = 0;
-  std::size_t heard = 0;
+  std::string last_heard;
   for (auto _ : state) {
     const fs::path station = files.fresh_station();
     const fs::path traffic = files.root / "traffic.txt";
@@ -108,13 +123,14 @@ void BM_replay_100000_lines(benchmark::State& state) {
         return;
       }
     }
-    heard = count_lines(traffic);
+    last_heard = last_line(traffic);
     const auto start = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(getline_split(files.bytes));
     baseline_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  if (heard < kCaptureLines) {
-    state.SkipWithError(("only " + std::to_string(heard) + " of the capture's lines were heard").c_str());
+  // The traffic shows the start of every packet (not all are shown): the last one must be there.
+  if (last_heard.find(files.last_line.substr(0, 40)) == std::string::npos) {
+    state.SkipWithError(("the replay did not reach the capture's last line; the last heard was: " + last_heard).c_str());
     return;
   }
   const double lines = static_cast<double>(kCaptureLines) * static_cast<double>(state.iterations());

@@ -2,6 +2,7 @@
 #include "app/program.hpp"
 
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "platform/posix/poll_waiter.hpp"
 #include "platform/posix/posix_shell.hpp"
 #include "platform/posix/real_clock.hpp"
+#include "platform/posix/standard_streams.hpp"
 #include "platform/posix/station_files.hpp"
 #include "platform/posix/station_setup.hpp"
 #include "platform/sdl/sdl_window.hpp"
@@ -210,9 +212,21 @@ int run_program(const std::vector<std::string>& arguments, std::ostream& out, st
     b.tone_log = std::make_unique<platform::ToneLog>(*b.clock, std::move(out), *p.speaker);
     p.speaker = b.tone_log.get();
   }
-  // Without a window the traffic goes to standard output, one line per packet, so it can be followed.
+  // Without a window the traffic goes to standard output, one line per packet, so it can be followed:
+  // at once on a terminal, else whenever the station waits for real (a file or a pipe is not worth
+  // a write per packet, least of all in a replay on the virtual clock, which ends with the flush).
   if (!b.window) {
-    p.traffic_log = [&out](std::string_view line) { out << platform::cp437_to_utf8(line) << '\n' << std::flush; };
+    const bool terminal = out.rdbuf() == std::cout.rdbuf() && platform::standard_output_is_terminal();
+    p.traffic_log = [&out, terminal](std::string_view line) {
+      out << platform::cp437_to_utf8(line) << '\n';
+      if (terminal) out.flush();
+    };
+    if (auto* poll = dynamic_cast<platform::PollWaiter*>(b.waiter.get())) {
+      poll->set_pump([&out](double seconds) {
+        out.flush();
+        return seconds;
+      });
+    }
   }
 
   core::Station station(p); files::install_error_trap(station);
@@ -224,12 +238,15 @@ int run_program(const std::vector<std::string>& arguments, std::ostream& out, st
     } catch (const files::FatalStop&) {
       throw;
     } catch (const std::exception& e) {
+      out.flush();  // the traffic before the message
       err << "loxe: " << e.what() << "\n";
       files::fatal_stop(station, kInternalError);
     }
   } catch (const platform::ExitRequest& exit) {
+    out.flush();
     return exit.status;
   } catch (const files::FatalStop& stop) {
+    out.flush();
     for (const std::string& line : stop.diagnostic) err << line << "\n";
     return kExitFatal;
   }

@@ -734,8 +734,10 @@ bool Display::write_png(const std::string& path) const {
 }
 
 void Display::present() const {
+  // Without a window nobody looks: the pending cells wait until their pixels are read.
+  if (presenter_ == nullptr) return;
   draw_pending_cells();
-  if (presenter_ != nullptr) presenter_->present(*this);
+  presenter_->present(*this);
 }
 
 }  // namespace loxe::platform
