@@ -12,6 +12,7 @@
 #include "map/grid.hpp"
 #include "reception/position_store.hpp"
 #include "sensors/weather.hpp"
+#include "sensors/weather_commands.hpp"
 
 namespace loxe::reception {
 
@@ -169,7 +170,8 @@ void common_store(core::Station& station) {
     core::add_to_p_list(station, key);
   }
   immediate_position_store(station);
-  // The weather line is refreshed here once the weather display is built.
+  // The weather station "N" last showed keeps its weather line up to date.
+  if (l.p_index >= 0 && l.p_index == station.ui.weather_station) sensors::wx_show_line(station, l.p_index);
 
   const int latest = l.latest_index;
   if (latest < 1 || latest > core::kLatestLast) return;

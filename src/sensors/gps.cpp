@@ -16,6 +16,7 @@
 #include "tnc/periodic.hpp"
 #include "tnc/serial_link.hpp"
 #include "console/screen.hpp"
+#include "console/status_line.hpp"
 
 namespace loxe::sensors {
 
@@ -300,7 +301,12 @@ void nmea_sentence(core::Station& station, const std::string& sentence, int offs
   }
 
   if (g.fix_seen) {
-    station.ui.set_position_mode = false;
+    // A new user no longer places the station with the cursor: the GPS does. The notice that asked
+    // for it gives way to the status line.
+    if (station.ui.set_position_mode) {
+      station.ui.set_position_mode = false;
+      console::show_status_line(station);
+    }
     station.run.gps_rest_time = station.now();
   }
   single_port_return(station);

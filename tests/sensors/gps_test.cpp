@@ -307,6 +307,7 @@ TEST(GpsUtcDate, TheUtcDateRunsAheadInTheEvening) {
 
 TEST_F(GpsTest, TheSensorPortIsReadUntilAnRmc) {
   open_sensor_port();
+  station.ui.set_position_mode = true;
   sensor().deliver("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n"
                    "$GPRMC,123520,A,4807.040,N,01131.000,E,010.0,090.0,231226,,*68\r\n"
                    "$GPRMC,123521,A,4900.000,N,01131.000,E,010.0,090.0,231226,,*68\r\n");

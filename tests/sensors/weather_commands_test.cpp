@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/station_lists.hpp"
+#include "reception/intake.hpp"
 #include "sensors/weather.hpp"
 #include "support/station_fixture.hpp"
 #include "text/basic_text.hpp"
@@ -100,6 +101,15 @@ TEST_F(WeatherTest, TheNextWeatherStationIsFoundFromWhereTheLastWas) {
   EXPECT_EQ(text_at(1, 18, 4), "W3WX");
   EXPECT_EQ(wx_next_station(station, second + 1), -1);
   EXPECT_EQ(text_at(1, 17, 34), std::string(34, ' '));
+}
+
+TEST_F(WeatherTest, TheShownWeatherStationsLineFollowsItsReports) {
+  station.run.own_callsign = "N0CALL";
+  const int i = add("W1WX", "_090/005/T050/WX rept");
+  ASSERT_EQ(wx_next_station(station, 0), i);
+  station.ui.weather_station = i;
+  reception::handle_monitor_line(station, "W1WX>WX:*8288027F100FA");
+  EXPECT_EQ(text::trim_right(text::mid(row(1), 17)), " W1WX     180:40 MPH 072\xF8" "F");
 }
 
 TEST_F(WeatherTest, TheWeatherStationsRecordBecomesTheOwnReport) {
