@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/loxe_run.hpp"
@@ -27,6 +28,24 @@ int first_row_with(const std::vector<std::string>& rows, const std::string& call
     if (rows[i].find(callsign) != std::string::npos) return static_cast<int>(i) + 1;
   }
   return 0;
+}
+
+// A copy of a configuration file of the station with some of its items (1-based lines) changed.
+void write_configuration(const testing::TempDir& dir, const std::string& from, const std::string& to,
+                         const std::vector<std::pair<int, std::string>>& changes) {
+  const std::string text = dir.read(from);
+  std::vector<std::string> items;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto end = text.find("\r\n", at);
+    items.push_back(text.substr(at, end - at));
+    at = end == std::string::npos ? text.size() : end + 2;
+  }
+  for (const auto& [item, value] : changes) {
+    if (item >= 1 && item <= static_cast<int>(items.size())) items[static_cast<std::size_t>(item - 1)] = value;
+  }
+  std::string changed;
+  for (const std::string& item : items) changed += item + "\r\n";
+  dir.write(to, changed);
 }
 
 TEST(SensorsRun, AReplayedGpsDriveMovesTheOwnStationAndItsReports) {
@@ -76,6 +95,31 @@ TEST(SensorsRun, AReplayedGpsDriveMovesTheOwnStationAndItsReports) {
   EXPECT_LT(late_row, early_row) << "the own station has moved north on the map";
 }
 
+// A GPS sharing the TNC's port (HSP): the station switches the port to the GPS with DTR, takes
+// its RMC, and gives the port back to the TNC.
+TEST(SensorsRun, AGpsOnTheTncPortIsSwitchedInByDtr) {
+  testing::TempDir dir;
+  dir.write("quiet.cap", "# nothing heard\n");
+  // Copied by the run; the configuration is made from the GPS one before it starts.
+  const LoxeRun prepare = run_loxe(dir, "exit\n");
+  ASSERT_EQ(prepare.status, 0) << prepare.output;
+  write_configuration(dir, "station/CFIG501.GPS", "station/CFIG501.HSP",
+                      {{15, " 0 "}, {16, "NONE"}, {17, "-1 "}, {18, "-1 "}});
+  dir.write("k.keys", "wait 200\nshot h\nexit\n");
+  const std::string command = "cd '" + dir.path().string() + "' && '" LOXE_BINARY "' --headless /HSP " +
+                              "--virtual-clock '2026-12-23 10:00:00' --dir station --keys k.keys " +
+                              "--com1 sim:quiet.cap,tx=tx.log,gps=station/drive.nmea > out.txt 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << dir.read("out.txt");
+  int fixes = 0;
+  for (const std::string& line : lines_of(dir.read("tx.log"))) {
+    if (line.find(" T N0LXE>LOXE,RELAY:z2315") != std::string::npos && line.find("/RMC Fix") != std::string::npos) ++fixes;
+  }
+  EXPECT_GE(fixes, 3) << dir.read("tx.log");
+  // The GPS's sentences came in on the TNC port.
+  EXPECT_NE(dir.read("out.txt").find("Hrd:$GPRMC,"), std::string::npos);
+  EXPECT_EQ(text::left(lines_of(dir.read("h.txt"))[23], 6), "| HSP ");
+}
+
 }  // namespace
 }  // namespace loxe
 
@@ -92,19 +136,7 @@ TEST(SensorsRun, AGpsServedByGpsdGivesTheOwnPosition) {
   fs::copy(fs::path(LOXE_SOURCE_DIR) / "data" / "station", station, fs::copy_options::recursive);
   for (const char* sub : {"BAKS", "HSTS", "LOGS"}) fs::create_directories(station / sub);
   // Reads every 5 s and reports every 10 s, so a short run sees the fix go out.
-  std::string configuration = dir.read("station/CFIG501.GPS");
-  std::vector<std::string> items;
-  for (std::size_t from = 0; from < configuration.size();) {
-    const auto end = configuration.find("\r\n", from);
-    items.push_back(configuration.substr(from, end - from));
-    from = end == std::string::npos ? configuration.size() : end + 2;
-  }
-  ASSERT_GE(items.size(), 24U);
-  items[22] = " 5 ";
-  items[23] = " 10 ";
-  configuration.clear();
-  for (const std::string& item : items) configuration += item + "\r\n";
-  dir.write("station/CFIG501.GPS", configuration);
+  write_configuration(dir, "station/CFIG501.GPS", "station/CFIG501.GPS", {{23, " 5 "}, {24, " 10 "}});
   dir.write("quiet.cap", "# nothing heard\n");
   dir.write("k.keys", "wait 30\n");
   dir.write("drive.nmea", text::left(dir.read("station/drive.nmea"), 40000));

@@ -15,6 +15,7 @@
 #include <istream>
 #include <limits>
 #include <ostream>
+#include <sstream>
 
 #include "platform/kiss/ax25.hpp"
 #include "platform/kiss/kiss_frames.hpp"
@@ -110,6 +111,12 @@ std::optional<SimulatedTncOptions> parse_simulated_tnc_spec(const std::string& s
       auto calls = parse_answering_calls(list, error);
       if (!calls) return std::nullopt;
       options.answering_calls.insert(options.answering_calls.end(), calls->begin(), calls->end());
+    } else if (key == "gps" && equals != std::string::npos) {
+      if (value.empty()) {
+        error = "gps= needs a file name";
+        return std::nullopt;
+      }
+      options.gps_path = value;
     } else if (key == "tx" && equals != std::string::npos) {
       if (value.empty()) {
         error = "tx= needs a file name";
@@ -206,6 +213,17 @@ std::unique_ptr<SimulatedTncPort> open_simulated_tnc(const SimulatedTncOptions& 
               " names no base moment to restamp from (a comment line \"# base YYYY-MM-DD HH:MM\")";
       return nullptr;
     }
+  }
+
+  if (!options.gps_path.empty()) {
+    std::ifstream gps(options.gps_path, std::ios::binary);
+    std::ostringstream sentences;
+    sentences << gps.rdbuf();
+    if (!gps.is_open() || sentences.str().empty()) {
+      error = "GPS file " + quoted(options.gps_path) + " cannot be read, or is empty";
+      return nullptr;
+    }
+    with_base.gps_sentences = sentences.str();
   }
 
   std::unique_ptr<std::ostream> tx_log;
@@ -462,18 +480,52 @@ struct SimulatedTncPort::Engine final : tnc2::TncBody {
 SimulatedTncPort::SimulatedTncPort(const SimulatedTncOptions& options, Clock& clock, ErrorChannel& errors,
                                    int record_size, std::unique_ptr<std::istream> capture,
                                    std::unique_ptr<std::ostream> tx_log)
-    : engine_(std::make_unique<Engine>(options, clock, errors, record_size, std::move(capture), std::move(tx_log))) {}
+    : engine_(std::make_unique<Engine>(options, clock, errors, record_size, std::move(capture), std::move(tx_log))),
+      gps_sentences_(options.gps_sentences) {}
 
 SimulatedTncPort::~SimulatedTncPort() = default;
 
+// While DTR is low the shared port is switched to the GPS: its sentences arrive (one after another,
+// round and round the file) and the TNC keeps what it prints until the port is its own again.
+bool SimulatedTncPort::gps_connected() const { return !gps_sentences_.empty() && (modem_control_ & 1) == 0; }
+
+void SimulatedTncPort::set_modem_control(int value) {
+  const bool was_gps = gps_connected();
+  modem_control_ = value & 0xFF;
+  if (!was_gps && gps_connected()) gps_since_ = engine_->now();
+}
+
+void SimulatedTncPort::gps_deliver() {
+  Engine& engine = *engine_;
+  const double moment = engine.now();
+  const auto due = static_cast<long long>((moment - gps_since_) / engine.character_seconds + kSlackCharacters);
+  for (; gps_sent_ < due; ++gps_sent_) {
+    engine.received += gps_sentences_[gps_at_];
+    gps_at_ = (gps_at_ + 1) % gps_sentences_.size();
+  }
+  if (engine.received.size() > engine.record_size) {
+    engine.received.erase(0, engine.received.size() - engine.record_size);
+    engine.overflowed = true;
+  }
+}
+
+void SimulatedTncPort::serve() {
+  if (gps_connected()) {
+    gps_deliver();
+  } else {
+    gps_sent_ = 0;
+    engine_->advance(engine_->now());
+  }
+}
+
 int SimulatedTncPort::waiting() {
-  engine_->advance(engine_->now());
+  serve();
   engine_->report_overflow();
   return static_cast<int>(engine_->received.size());
 }
 
 std::string SimulatedTncPort::read(int count) {
-  engine_->advance(engine_->now());
+  serve();
   engine_->report_overflow();
   if (count <= 0) return {};
   std::string& received = engine_->received;
@@ -492,6 +544,13 @@ void SimulatedTncPort::write(std::string_view text) {
 
 std::optional<double> SimulatedTncPort::next_event_in() {
   const double moment = engine_->now();
+  if (gps_connected()) {
+    gps_deliver();
+    // The GPS talks all the time; the wait wakes at its next line end.
+    const std::size_t line_end = gps_sentences_.find('\n', gps_at_);
+    const std::size_t ahead = line_end == std::string::npos ? gps_sentences_.size() - gps_at_ + 1 : line_end - gps_at_ + 1;
+    return static_cast<double>(ahead) * engine_->character_seconds;
+  }
   engine_->advance(moment);
   return engine_->next_event(moment, false);
 }

@@ -59,6 +59,10 @@ struct SimulatedTncOptions {
   // Calls (upper case) that acknowledge the messages sent to them; "ALL" stands for any call.
   std::vector<std::string> answering_calls = {};
   bool kiss = false;  // serve KISS frames instead of TNC-2 text (a KISS modem)
+  // A GPS sharing the port through a switch on DTR (gps=FILE): while DTR is low the host hears the
+  // file's sentences instead of the TNC. The file is read by open_simulated_tnc.
+  std::string gps_path = {};
+  std::string gps_sentences = {};
 };
 
 // An answering station's acknowledgement is heard this long after the message went out.
@@ -106,7 +110,7 @@ class SimulatedTncPort final : public SerialPort, public EventSource {
   std::string read(int count) override;
   void write(std::string_view text) override;
   int modem_control() override { return modem_control_; }
-  void set_modem_control(int value) override { modem_control_ = value & 0xFF; }
+  void set_modem_control(int value) override;
   // Until the next character reaches the receive buffer, the next capture line is heard or the next
   // beacon goes out; nothing when none of these is ahead.
   std::optional<double> next_event_in() override;
@@ -121,8 +125,17 @@ class SimulatedTncPort final : public SerialPort, public EventSource {
 
  private:
   struct Engine;
+  bool gps_connected() const;
+  void gps_deliver();
+  // The TNC's output, or the GPS's while the port is switched to it.
+  void serve();
+
   std::unique_ptr<Engine> engine_;
   int modem_control_ = 3;  // opening a channel turns DTR and RTS on
+  std::string gps_sentences_;
+  std::size_t gps_at_ = 0;     // the next character of the GPS file
+  double gps_since_ = 0;       // when the port was last switched to the GPS
+  long long gps_sent_ = 0;     // characters the GPS has sent since then
 };
 
 }  // namespace loxe::platform
