@@ -4,6 +4,7 @@
 #include "reception/intake.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -63,6 +64,12 @@ constexpr int kObjectPadding = 80;
 constexpr int kPlainSearchStart = 7;
 constexpr int kPlainDotOffset = 5;
 constexpr int kPlainTableOffset = 9;
+
+// One pass of the intake reads from the port for at most this many lines and seconds, so a channel
+// that never pauses (or never ends a line) cannot keep the keys, the tick and the screen waiting;
+// whole lines already read are still handled, the rest waits for the next pass of the main loop.
+constexpr int kLinesPerPass = 20;
+constexpr double kSecondsPerPass = 1;
 
 // The own position report goes out within this many seconds of a weather query.
 constexpr double kWeatherQuerySpreadSeconds = 10;
@@ -373,10 +380,17 @@ void packet_intake(core::Station& station) {
   if (!tnc::tnc_attached(station)) return;
   std::string last;
   station.errors.loop_index = 0;
+  const double start = station.now();
+  int lines = 0;
+  const auto within_budget = [&] {
+    return lines < kLinesPerPass && std::fabs(station.now() - start) < kSecondsPerPass;
+  };
   // Lines the reader has already taken from the port but not handed out count as waiting too; a
   // line feed left over from the last line end does not, it belongs to the next line.
   while (station.link.tnc != nullptr &&
-         (station.link.tnc->waiting() > 0 || has_text(station.link.receive_buffer))) {
+         (station.link.receive_buffer.find('\r') != std::string::npos ||
+          (within_budget() && (station.link.tnc->waiting() > 0 || has_text(station.link.receive_buffer))))) {
+    ++lines;
     std::string line = tnc::tnc_read_line(station);
     station.errors.loop_index += 1;
     // A stray line end read as a line of its own does not hide the line before it.

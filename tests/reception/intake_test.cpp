@@ -610,6 +610,42 @@ TEST_F(IntakeTest, IntakeReadsEveryWaitingLineAndDropsPrompts) {
   EXPECT_EQ(fake.serial.port("COM1:").written(), "");
 }
 
+// A channel that never pauses hands the main loop back within a bounded time; what came in whole is
+// still handled, and the rest is read on later passes.
+struct FloodCase {
+  const char* name;
+  std::string piece;  // arrives every 10 ms for a minute
+  std::size_t logged;  // lines in the traffic log after the minute
+  friend void PrintTo(const FloodCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class Flood : public IntakeTest, public ::testing::WithParamInterface<FloodCase> {};
+
+TEST_P(Flood, EveryPassEndsSoonAndNoWholeLineIsLost) {
+  open_tnc();
+  std::size_t logged = 0;
+  fake.platform.traffic_log = [&logged](std::string_view) { ++logged; };
+  platform::ScriptedSerialPort& port = fake.serial.port("COM1:");
+  for (int i = 0; i < 6000; ++i) port.deliver_at(i * 0.01, GetParam().piece);
+  // The main loop's turns: the intake, then the rest of the pass.
+  double longest = 0;
+  while (fake.clock.elapsed_seconds() < 61) {
+    const double before = fake.clock.elapsed_seconds();
+    reception::packet_intake(station);
+    longest = std::max(longest, fake.clock.elapsed_seconds() - before);
+    fake.platform.idle(0.05);
+  }
+  EXPECT_LT(longest, 1.5);
+  EXPECT_EQ(logged, GetParam().logged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, Flood,
+    ::testing::Values(FloodCase{"nul_characters", std::string(10, '\0'), 0},
+                      FloodCase{"bytes_without_a_line_end", "xxxxxxxxxx", 60},
+                      FloodCase{"whole_lines", "N3ABC>BEACON:Hello there\r\n", 6000}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(IntakeTest, IncomingConnectionChirpsAndOpensTheTerminal) {
   open_tnc();
   fake.serial.port("COM1:").deliver("N3ABC>BEACON:Hello from Bel Air\r\n*** CONNECTED to N3ABC\r\n");
