@@ -3,6 +3,8 @@
 // replay at the character rate and at named moments, the receive buffer, and the "sim:" options.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -601,6 +603,8 @@ TEST(SimulatedTnc, FilesThatCannotBeUsedAreNamed) {
   testing::TempDir dir;
   dir.write("good.cap", "A>B:x\n");
   const std::string good = (dir.path() / "good.cap").string();
+  const std::string fifo = (dir.path() / "fifo.cap").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     const char* what;
     std::string capture;
@@ -610,6 +614,7 @@ TEST(SimulatedTnc, FilesThatCannotBeUsedAreNamed) {
   const std::vector<Case> cases = {
       {"a missing capture", (dir.path() / "nope.cap").string(), "", "nope.cap"},
       {"a directory as capture", dir.path().string(), "", dir.path().string()},
+      {"a FIFO as capture", fifo, "", "not a regular file"},
       {"a tx log in a missing directory", good, (dir.path() / "no" / "tx.log").string(), "tx.log"},
       {"a tx log that is the capture", good, good, "good.cap"},
   };

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -166,6 +168,32 @@ TEST_F(StationFilesTest, EachFailureRaisesItsErrorNumber) {
   // Nothing was created anywhere: not beside the station directory, not inside it.
   EXPECT_FALSE(fs::exists(dir.path().parent_path() / "escape.txt"));
   EXPECT_THAT(entries(), ElementsAre("MAPS", "maplist.lox"));
+}
+
+// A FIFO under a station file's name is not a station file: it is refused at once, never waited on.
+TEST_F(StationFilesTest, SpecialFilesAreRefusedWithoutWaiting) {
+  fs::create_directories(dir.path() / "MAPS");
+  for (const char* name : {"CFIG501.LOX", "MAPS/MD.MAP"}) {
+    ASSERT_EQ(::mkfifo((dir.path() / name).c_str(), 0600), 0) << name;
+  }
+  const std::vector<ErrorCase> cases = {
+      {"configuration read", Op::read, "CFIG501.LOX", 53},
+      {"map read", Op::read, "MAPS\\MD.MAP", 53},
+      {"appended to", Op::append, "CFIG501.LOX", 57},
+      {"replaced", Op::write, "MAPS\\MD.MAP", 57},
+  };
+  const auto opens = [&](const ErrorCase& c) {
+    if (c.op == Op::read) return files.open_read(c.name) != nullptr;
+    if (c.op == Op::write) return files.open_write(c.name) != nullptr;
+    return files.open_append(c.name) != nullptr;
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    errors.raised.clear();
+    EXPECT_FALSE(opens(c));
+    EXPECT_THAT(errors.raised, ElementsAre(c.error_number));
+    EXPECT_FALSE(files.exists(c.name));
+  }
 }
 
 TEST_F(StationFilesTest, ExistsRaisesNothing) {

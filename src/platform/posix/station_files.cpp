@@ -355,7 +355,8 @@ std::unique_ptr<InputFile> StationFiles::open_read(std::string_view name) {
     int number = 0;
     const auto path = resolve(name, true, number);
     if (!path) return number;
-    const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: a FIFO or a device under a station file's name would hold the open for ever.
+    const int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno == ENOENT ? error::kFileNotFound : error_from_errno(errno);
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -418,8 +419,16 @@ std::unique_ptr<OutputFile> StationFiles::open_append(std::string_view name) {
     int number = 0;
     const auto path = resolve(name, false, number);
     if (!path) return number;
-    fd = ::open(path->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    fd = ::open(path->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) return errno == EISDIR ? error::kDeviceIo : error_from_errno(errno);
+    // Only a regular file is a station file; the writes that follow may wait as usual.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+      ::close(fd);
+      fd = -1;
+      return error::kDeviceIo;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return 0;
   });
   if (failure != 0) return nullptr;

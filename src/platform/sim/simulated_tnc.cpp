@@ -198,6 +198,11 @@ std::unique_ptr<SimulatedTncPort> open_simulated_tnc(const SimulatedTncOptions& 
     error = "capture file " + quoted(capture_path) + " cannot be read: it is a directory";
     return nullptr;
   }
+  // A FIFO or a device would hold the open (or the replay) for ever.
+  if (!fs::is_regular_file(status)) {
+    error = "capture file " + quoted(capture_path) + " cannot be read: it is not a regular file";
+    return nullptr;
+  }
   auto capture = std::make_unique<std::ifstream>(capture_path, std::ios::binary);
   if (!capture->is_open()) {
     error = "capture file " + quoted(capture_path) + " cannot be read: " + std::strerror(errno);
