@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/port_router.hpp"
 #include "core/runtime.hpp"
 
 namespace loxe::app {
@@ -80,6 +81,15 @@ ParseResult parse_command_line(const std::vector<std::string>& arguments) {
       out = arguments[++i];
       return true;
     };
+    // A port text that cannot be understood is a bad command line, not a port that fails later.
+    const auto port = [&](std::string& out) {
+      if (!value(out)) return false;
+      if (const std::string bad = port_spec_error(out); !bad.empty()) {
+        result.error = a + " " + out + ": " + bad;
+        return false;
+      }
+      return true;
+    };
     std::string text;
     if (a == "--help" || a == "-h") {
       o.help = true;
@@ -93,9 +103,9 @@ ParseResult parse_command_line(const std::vector<std::string>& arguments) {
       if (!value(text)) return result;
       o.init_station = text;
     } else if (a == "--com1") {
-      if (!value(o.com1)) return result;
+      if (!port(o.com1)) return result;
     } else if (a == "--com2") {
-      if (!value(o.com2)) return result;
+      if (!port(o.com2)) return result;
     } else if (a == "--keys") {
       if (!value(text)) return result;
       o.keys = text;

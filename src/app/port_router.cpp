@@ -59,6 +59,27 @@ bool split_host_port(const std::string& address, std::string& host, std::string&
 
 }  // namespace
 
+std::string port_spec_error(const std::string& spec) {
+  std::string error;
+  std::string host;
+  std::string port_text;
+  if (spec.rfind("sim:", 0) == 0) {
+    platform::parse_simulated_tnc_spec(spec.substr(4), error);
+  } else if (spec == "gpsd" || spec.rfind("gpsd:", 0) == 0) {
+    platform::parse_gpsd_spec(spec.size() > 5 ? spec.substr(5) : std::string(), error);
+  } else if (spec.rfind("replay:", 0) == 0) {
+    platform::parse_replay_spec(spec.substr(7), error);
+  } else if (spec.rfind("kiss:", 0) == 0) {
+    int baud = 0;
+    platform::kiss::parse_kiss_device_spec(spec.substr(5), host, baud, error);
+  } else if (spec.rfind("kiss-tcp:", 0) == 0) {
+    if (!split_host_port(spec.substr(9), host, port_text)) error = "a KISS modem's port is given as kiss-tcp:HOST:PORT";
+  } else if (spec.rfind("tcp:", 0) == 0) {
+    if (!split_host_port(spec.substr(4), host, port_text)) error = "a TCP port is given as tcp:HOST:PORT";
+  }
+  return error;
+}
+
 std::unique_ptr<platform::SerialPort> PortRouter::fail(int error_number, std::string why) {
   last_failure_ = std::move(why);
   notices_ << "loxe: " << last_failure_ << "\n";

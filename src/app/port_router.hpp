@@ -23,6 +23,10 @@ class VirtualWaiter;
 
 namespace loxe::app {
 
+// What is wrong with a port's text as the command line gives it ("" when nothing is): a "sim:" text
+// whose options cannot be understood, a "tcp:" text without HOST:PORT.
+std::string port_spec_error(const std::string& spec);
+
 struct PortRouterServices {
   platform::Clock* clock = nullptr;
   platform::PollWaiter* poll_waiter = nullptr;        // the real wait, when the program runs on it

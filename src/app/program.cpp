@@ -5,7 +5,6 @@
 #include <iostream>
 #include <memory>
 #include <ostream>
-#include <sstream>
 
 #include "app/port_router.hpp"
 #include "app/startup.hpp"
@@ -19,6 +18,7 @@
 #include "platform/posix/posix_shell.hpp"
 #include "platform/posix/real_clock.hpp"
 #include "platform/posix/standard_streams.hpp"
+#include "platform/posix/regular_file.hpp"
 #include "platform/posix/station_files.hpp"
 #include "platform/posix/station_setup.hpp"
 #include "platform/sdl/sdl_window.hpp"
@@ -29,15 +29,8 @@ namespace loxe::app {
 namespace {
 
 constexpr int kInternalError = 51;
-
-bool read_whole_file(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  text = buffer.str();
-  return true;
-}
+// A key script is typed text: anything larger is not one.
+constexpr std::size_t kLargestKeyScript = 4 << 20;
 
 // Everything a run needs, owned in one place; the station sees it as a Platform.
 struct Backends {
@@ -149,8 +142,9 @@ int run_program(const std::vector<std::string>& arguments, std::ostream& out, st
   std::vector<platform::ScriptCommand> script;
   if (o.keys) {
     std::string text;
-    if (!read_whole_file(*o.keys, text)) {
-      err << "loxe: cannot read the key script " << *o.keys << "\n";
+    std::string reason;
+    if (!platform::read_regular_file(*o.keys, kLargestKeyScript, text, reason)) {
+      err << "loxe: cannot read the key script " << *o.keys << ": " << reason << "\n";
       return kExitUsage;
     }
     platform::ScriptParse script_parse = platform::parse_key_script(text);

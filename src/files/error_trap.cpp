@@ -125,15 +125,22 @@ void fatal_stop(core::Station& station, int error_number) {
     if (i + 1 < lines.size()) display.new_line();
   }
 
-  // Wait for Enter; give up when no key can ever come (a finished key script, no keyboard).
-  platform::Keyboard& keyboard = *station.platform.keyboard;
-  for (;;) {
-    if (!keyboard.can_type()) break;
-    const std::string key = keyboard.read_key();
-    if (key == "\r" || platform::is_window_close(key)) break;
-    if (key.empty()) station.platform.idle(0.05);
-  }
+  wait_before_stop(station, true);
   throw FatalStop{error_number, lines};
+}
+
+void wait_before_stop(core::Station& station, bool enter_only) {
+  // Gives up when no key can ever come (a finished key script, no keyboard).
+  platform::Keyboard& keyboard = *station.platform.keyboard;
+  try {
+    while (keyboard.can_type()) {
+      const std::string key = keyboard.read_key();
+      if (key == "\r" || platform::is_window_close(key) || (!enter_only && !key.empty())) break;
+      if (key.empty()) station.platform.idle(0.05);
+    }
+  } catch (const platform::ExitRequest&) {
+    // A script's "exit" or the end of --run-for while the message shows: the stop goes on.
+  }
 }
 
 void install_error_trap(core::Station& station) {

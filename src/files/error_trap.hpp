@@ -40,6 +40,10 @@ void install_error_trap(core::Station& station);
 // the run (general); see ErrorState::armed.
 void arm_trap(core::Station& station, ArmedTrap which);
 
+// Waits, before a fatal stop, for Enter (or for any key) while a key can come at all. The end of a
+// key script or of the run's time only ends the wait: the stop stays the fatal stop it is.
+void wait_before_stop(core::Station& station, bool enter_only);
+
 // The orderly stop: closes what is open, prints the diagnostic, waits for Enter, then throws FatalStop.
 [[noreturn]] void fatal_stop(core::Station& station, int error_number);
 

@@ -140,11 +140,7 @@ double starting_range(double default_range) {
 // status, showing the message on the terminal as well.
 [[noreturn]] void stop_program(core::Station& station, const std::string& message) {
   station.display().present();
-  platform::Keyboard& keyboard = *station.platform.keyboard;
-  while (keyboard.can_type()) {
-    if (!keyboard.read_key().empty()) break;
-    station.platform.idle(0.05);
-  }
+  files::wait_before_stop(station, false);
   throw files::FatalStop{platform::error::kFileNotFound, {message}};
 }
 

@@ -53,6 +53,10 @@ TEST(CommandLine, BadArgumentsAreNamed) {
       {{"--display", "vga"}, "vga"},
       {{"--frobnicate"}, "--frobnicate"},
       {{"GPS"}, "\"GPS\""},
+      {{"--com1", "sim:x.cap,bogus"}, "--com1 sim:x.cap,bogus: unknown option \"bogus\""},
+      {{"--com2", "sim:"}, "--com2 sim:: no capture file"},
+      {{"--com1", "tcp:localhost"}, "tcp:HOST:PORT"},
+      {{"--com2", "tcp::8001"}, "tcp:HOST:PORT"},
   };
   for (const Case& c : cases) {
     const app::ParseResult r = app::parse_command_line(c.arguments);
@@ -71,9 +75,19 @@ TEST(Program, BadCommandLineOrScriptExitsWithStatusTwo) {
   EXPECT_EQ(app::run_program({"--keys", (dir.path() / "bad.keys").string()}, out, err), app::kExitUsage);
   EXPECT_NE(err.str().find("line 3"), std::string::npos) << err.str();
 
+  // A key script must be a readable regular file of a sane size.
+  dir.write("huge.keys", std::string(5 << 20, '#'));
+  for (const std::string& keys : {(dir.path() / "missing.keys").string(), dir.path().string(), std::string("/dev/zero"),
+                                  (dir.path() / "huge.keys").string()}) {
+    SCOPED_TRACE(keys);
+    err.str("");
+    EXPECT_EQ(app::run_program({"--keys", keys}, out, err), app::kExitUsage);
+    EXPECT_NE(err.str().find("cannot read the key script " + keys + ": "), std::string::npos) << err.str();
+  }
+
   err.str("");
-  EXPECT_EQ(app::run_program({"--keys", (dir.path() / "missing.keys").string()}, out, err), app::kExitUsage);
-  EXPECT_NE(err.str().find("missing.keys"), std::string::npos);
+  EXPECT_EQ(app::run_program({"--headless", "--com1", "sim:x.cap,bogus"}, out, err), app::kExitUsage);
+  EXPECT_NE(err.str().find("bogus"), std::string::npos) << err.str();
 }
 
 TEST(Program, VersionAndHelp) {

@@ -83,6 +83,19 @@ TEST(HeadlessRun, RestampedLoopedDemoIsTodaysTrafficAndGoesOn) {
   EXPECT_NE(run.output.find("\n15:01:16 Pos:K3PHL>LOXE,N3DIG-1*:@051500/"), std::string::npos) << run.output;
 }
 
+// A station that cannot start stops with the fatal status and says why, whatever the key script
+// holds after the moment it stopped.
+TEST(HeadlessRun, FatalStopUnderAKeyScriptKeepsItsStatusAndMessage) {
+  for (const char* keys : {"wait 5\nexit\n", "key Enter\nwait 1\nexit\n", "wait 1\n", "wait 1\nkey x\nwait 3600\n"}) {
+    SCOPED_TRACE(keys);
+    testing::TempDir dir;
+    fs::create_directories(dir.path() / "empty");
+    const LoxeRun run = run_loxe(dir, keys, "--dir empty --run-for 600");
+    EXPECT_EQ(run.status, 3) << run.output;
+    EXPECT_NE(run.output.find("MAPLIST.lox"), std::string::npos) << run.output;
+  }
+}
+
 TEST(HeadlessRun, BadScriptLineStopsBeforeStartUp) {
   testing::TempDir dir;
   const LoxeRun run = run_loxe(dir, "wait 1\nkey NoSuchKey\nshot s\n");

@@ -1,0 +1,13 @@
+#pragma once
+// Reading a whole file the program is named on its command line (a key script): only a regular file
+// of a sane size, opened without waiting, so a directory, a FIFO or an endless device is refused.
+
+#include <cstddef>
+#include <string>
+
+namespace loxe::platform {
+
+// Answers false with the reason when `path` is not a readable regular file of at most `max_bytes`.
+bool read_regular_file(const std::string& path, std::size_t max_bytes, std::string& text, std::string& reason);
+
+}  // namespace loxe::platform
