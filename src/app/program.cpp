@@ -1,6 +1,8 @@
 // The program: backends, the station, and the way a run ends.
 #include "app/program.hpp"
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -62,6 +64,9 @@ void make_clock(Backends& b, const Options& o) {
   }
 }
 
+// The system's reason for the last failure, in words.
+std::string reason() { return errno != 0 ? std::strerror(errno) : "unknown error"; }
+
 void refuse_modes(platform::Display& display, DisplayLimit limit) {
   if (limit == DisplayLimit::cga || limit == DisplayLimit::mono) display.refuse_mode(platform::DisplayMode::ega_640x350x16);
   if (limit == DisplayLimit::mono) display.refuse_mode(platform::DisplayMode::cga_640x200x16);
@@ -75,7 +80,8 @@ void save_operator_screenshot(const platform::Display& display, platform::Statio
     if (files.exists(name)) continue;
     int error_number = 0;
     const auto path = files.resolve(name, false, error_number);
-    if (!path || !display.write_png(*path)) err << "loxe: cannot write the screenshot " << name << "\n";
+    errno = 0;
+    if (!path || !display.write_png(*path)) err << "loxe: cannot write the screenshot " << name << ": " << reason() << "\n";
     return;
   }
   err << "loxe: SCREEN01.PNG to SCREEN99.PNG are all taken: no screenshot written\n";
@@ -107,9 +113,12 @@ void open_window(Backends& b, const Options& o, std::ostream& err) {
 }  // namespace
 
 bool write_text_shot(const platform::Display& display, const std::string& name) {
+  errno = 0;
   std::ofstream out(name + ".txt", std::ios::binary);
   for (int row = 1; row <= platform::kTextRows; ++row) out << platform::cp437_to_utf8(display.text_row(row)) << '\n';
-  return static_cast<bool>(out);
+  // A full disk shows only when the text is flushed.
+  out.close();
+  return !out.fail();
 }
 
 int run_program(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -163,8 +172,9 @@ int run_program(const std::vector<std::string>& arguments, std::ostream& out, st
     auto keyboard = std::make_unique<platform::ScriptedKeyboard>(*b.clock, std::move(script));
     platform::Display* display = b.display.get();
     keyboard->set_shot_writer([display, &err](const std::string& name) {
-      if (!write_text_shot(*display, name)) err << "loxe: cannot write " << name << ".txt\n";
-      if (!display->write_png(name + ".png")) err << "loxe: cannot write " << name << ".png\n";
+      if (!write_text_shot(*display, name)) err << "loxe: cannot write " << name << ".txt: " << reason() << "\n";
+      errno = 0;
+      if (!display->write_png(name + ".png")) err << "loxe: cannot write " << name << ".png: " << reason() << "\n";
     });
     b.keyboard = std::move(keyboard);
   } else {
@@ -215,6 +225,8 @@ int run_program(const std::vector<std::string>& arguments, std::ostream& out, st
       out << platform::cp437_to_utf8(line) << '\n';
       if (terminal) out.flush();
     };
+    // What the operator must be told goes to standard error.
+    p.notice = [&err](std::string_view text) { err << "loxe: " << platform::cp437_to_utf8(text) << '\n'; };
     if (auto* poll = dynamic_cast<platform::PollWaiter*>(b.waiter.get())) {
       poll->set_pump([&out](double seconds) {
         out.flush();

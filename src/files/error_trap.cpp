@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "text/basic_text.hpp"
+#include "console/screen.hpp"
 #include "core/station.hpp"
 
 namespace loxe::files {
@@ -16,6 +17,8 @@ namespace error = platform::error;
 constexpr int kNoticeRow = 1;
 constexpr int kNoticeColumn = 60;
 constexpr int kSyntaxError = 2;
+// Failures explained in words go on the row of notices.
+constexpr int kExplanationRow = 25;
 
 // The notice is written where the operator looks for it; the text cursor and colours of whatever the
 // failing operation was doing are put back afterwards, so its own output lands where it meant it to.
@@ -73,6 +76,15 @@ TrapAction general_trap(core::Station& station, int number) {
 }
 
 }  // namespace
+
+void ErrorTrap::explain(const std::string& text) {
+  platform::Display& display = station_.display();
+  const int row = display.cursor_row();
+  const int column = display.cursor_column();
+  console::print_at(station_, kExplanationRow, 1, text::fit(" " + text, platform::kTextColumns));
+  display.locate(row, column);
+  if (station_.platform.notice) station_.platform.notice(text);
+}
 
 void arm_trap(core::Station& station, ArmedTrap which) { station.errors.armed = which; }
 

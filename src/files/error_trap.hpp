@@ -27,6 +27,8 @@ class ErrorTrap final : public platform::ErrorReporter {
  public:
   explicit ErrorTrap(core::Station& station) : station_(station) {}
   platform::TrapAction report(int error_number) override;
+  // Shown on the bottom row, and told on the notice channel when there is one.
+  void explain(const std::string& text) override;
 
  private:
   core::Station& station_;

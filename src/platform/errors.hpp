@@ -1,4 +1,6 @@
 #pragma once
+
+#include <string>
 // How the platform tells the station that an operation failed: every backend maps its failures onto
 // the station's error numbers and reports them here, and the station's error trap answers whether the
 // operation should be tried again or skipped. A fatal error is thrown by the trap itself.
@@ -23,6 +25,9 @@ class ErrorReporter {
  public:
   virtual ~ErrorReporter() = default;
   virtual TrapAction report(int error_number) = 0;
+  // What a failure that was given up on means for the operator, in words: the file or device it
+  // concerned and the reason ("cannot write CFIG501.LOX: No space left on device").
+  virtual void explain(const std::string& text) { (void)text; }
 };
 
 // Backends hold a reference to the platform's channel; the station plugs its trap in after start.
@@ -31,6 +36,9 @@ struct ErrorChannel {
   ErrorReporter* reporter = nullptr;
   TrapAction raise(int error_number) {
     return reporter != nullptr ? reporter->report(error_number) : TrapAction::resume;
+  }
+  void explain(const std::string& text) {
+    if (reporter != nullptr) reporter->explain(text);
   }
 };
 

@@ -36,6 +36,9 @@ struct Platform {
   std::optional<double> run_for_seconds;
   // When set, each monitored packet is also written here as one line (a headless run's traffic).
   std::function<void(std::string_view)> traffic_log;
+  // When set, what the operator must be told in words (a file that cannot be written) also goes here:
+  // a headless run's terminal.
+  std::function<void(std::string_view)> notice;
 
   // Every wait of the program passes through here.
   void idle(double seconds);

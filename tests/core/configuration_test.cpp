@@ -587,6 +587,7 @@ using testing::FailingFiles;
 struct FailedSaveCase {
   const char* name;
   Failure how;
+  const char* explained;  // on the bottom row: the file and the system's reason ("" for none)
   friend void PrintTo(const FailedSaveCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -604,12 +605,16 @@ TEST_P(FailedSave, KeepsThePreviousFileWhole) {
   EXPECT_EQ(station.errors.error_number, platform::error::kDeviceIo);
   EXPECT_EQ(text_at(1, 60, 13), "  I/O-glitch-");
   EXPECT_EQ(fake.dir.read("CFIG501.LOX"), old_file);
+  const std::string explained = GetParam().explained;
+  EXPECT_EQ(row(25).find(explained.empty() ? "cannot write" : explained) != std::string::npos, !explained.empty())
+      << row(25);
   fake.platform.files = &fake.files;
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, FailedSave,
-                         ::testing::Values(FailedSaveCase{"write_fails_part_way", Failure::write},
-                                           FailedSaveCase{"directory_gone_at_close", Failure::close}),
+                         ::testing::Values(FailedSaveCase{"write_fails_part_way", Failure::write, ""},
+                                           FailedSaveCase{"directory_gone_at_close", Failure::close,
+                                                          "cannot write \\CFIG501.LOX: No such file or directory"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------------

@@ -96,6 +96,17 @@ TEST(HeadlessRun, FatalStopUnderAKeyScriptKeepsItsStatusAndMessage) {
   }
 }
 
+// A full disk under a shot or the tx log is told on standard error with the file and the reason.
+TEST(HeadlessRun, FilesThatCannotBeWrittenAreNamedWithTheReason) {
+  testing::TempDir dir;
+  fs::create_symlink("/dev/full", dir.path() / "s.txt");
+  const LoxeRun run = run_loxe(dir, "wait 30\nshot s\nexit\n", "--com1 sim:station/demo.cap,tx=/dev/full");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("loxe: cannot write s.txt: No space left on device"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("loxe: cannot write the tx log /dev/full: No space left on device"), std::string::npos)
+      << run.output;
+}
+
 TEST(HeadlessRun, BadScriptLineStopsBeforeStartUp) {
   testing::TempDir dir;
   const LoxeRun run = run_loxe(dir, "wait 1\nkey NoSuchKey\nshot s\n");

@@ -143,6 +143,21 @@ TEST_F(ErrorTrapTest, FatalStopWaitsForEnter) {
   EXPECT_FALSE(fake.keyboard.can_type());
 }
 
+// A failure explained in words is shown on the bottom row, and told on the notice channel of a
+// headless run; the text cursor stays where the interrupted output left it.
+TEST_F(ErrorTrapTest, ExplanationIsShownOnTheBottomRowAndTold) {
+  std::vector<std::string> told;
+  fake.display.locate(10, 5);
+  fake.platform.errors.explain("cannot write CFIG501.LOX: No space left on device");
+  EXPECT_EQ(row(25), text::fit(" cannot write CFIG501.LOX: No space left on device", 80));
+  EXPECT_EQ(fake.display.cursor_row(), 10);
+  EXPECT_EQ(fake.display.cursor_column(), 5);
+
+  fake.platform.notice = [&told](std::string_view text) { told.emplace_back(text); };
+  fake.platform.errors.explain("cannot write LOGS\\BL1.LOG: Read-only file system");
+  EXPECT_EQ(told, std::vector<std::string>{"cannot write LOGS\\BL1.LOG: Read-only file system"});
+}
+
 TEST_F(ErrorTrapTest, DisplayTrapsChooseTheFallbacks) {
   files::arm_trap(station, files::ArmedTrap::display_1);
   EXPECT_EQ(fake.platform.errors.raise(5), TrapAction::resume);

@@ -30,7 +30,9 @@ class RecordingReporter final : public platform::ErrorReporter {
     numbers.push_back(error_number);
     return platform::TrapAction::resume;
   }
+  void explain(const std::string& text) override { explained.push_back(text); }
   std::vector<int> numbers;
+  std::vector<std::string> explained;
 };
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -597,6 +599,23 @@ TEST(SimulatedTnc, LoopOfACaptureWithoutLinesEnds) {
   bench.run_to(100);
   EXPECT_EQ(bench.take(), "");
   EXPECT_FALSE(bench.port->next_event_in().has_value());
+}
+
+// A tx log on a full disk is named once, with the reason; the TNC goes on without it.
+TEST(SimulatedTnc, TxLogThatCannotBeWrittenIsToldOnce) {
+  testing::TempDir dir;
+  dir.write("c.cap", "");
+  platform::VirtualClock clock({2026, 12, 23, 10, 0, 0});
+  RecordingReporter reporter;
+  platform::ErrorChannel errors{&reporter};
+  std::string error;
+  const auto port = platform::open_simulated_tnc({(dir.path() / "c.cap").string(), "/dev/full", 9600}, clock, errors,
+                                                 2048, error);
+  ASSERT_NE(port, nullptr) << error;
+  port->write("\x03");
+  port->write("MYCALL N0LXE\r");
+  EXPECT_EQ(reporter.explained, std::vector<std::string>{"cannot write the tx log /dev/full: No space left on device"});
+  EXPECT_TRUE(port->command_mode());
 }
 
 TEST(SimulatedTnc, FilesThatCannotBeUsedAreNamed) {

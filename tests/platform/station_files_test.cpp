@@ -31,7 +31,9 @@ class RecordingErrors final : public ErrorReporter {
     raised.push_back(error_number);
     return TrapAction::resume;
   }
+  void explain(const std::string& text) override { explained.push_back(text); }
   std::vector<int> raised;
+  std::vector<std::string> explained;
 };
 
 class StationFilesTest : public ::testing::Test {
@@ -343,6 +345,7 @@ TEST_F(StationFilesTest, CloseThatCannotFinishRaises57AndLeavesNothing) {
   fs::remove_all(dir.path() / "BAKS");  // the directory goes away under the writer
   EXPECT_FALSE(out->close());
   EXPECT_THAT(errors.raised, ElementsAre(57));
+  EXPECT_THAT(errors.explained, ElementsAre("cannot write BAKS\\X.BK: No such file or directory"));
   EXPECT_THAT(entries(), IsEmpty());
 }
 

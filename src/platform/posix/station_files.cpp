@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cerrno>
 #include <utility>
 
@@ -136,6 +137,11 @@ int resolve_directories(const std::string& root, const std::vector<std::string>&
 }
 
 // Writes all of `text`, answering 0 or errno.
+// A file the program could not write is named to the operator with the system's reason.
+void explain_write_failure(ErrorChannel& errors, std::string_view name, int reason) {
+  errors.explain("cannot write " + std::string(name) + ": " + (reason != 0 ? std::strerror(reason) : "unknown error"));
+}
+
 int write_all(int fd, std::string_view text, std::size_t& written) {
   written = 0;
   while (written < text.size()) {
@@ -205,8 +211,12 @@ class StationInputFile final : public InputFile {
 // old file is replaced only by a complete new one.
 class ReplacingFile final : public OutputFile {
  public:
-  ReplacingFile(int fd, std::string temp_path, std::string target_path, ErrorChannel& errors)
-      : fd_(fd), temp_path_(std::move(temp_path)), target_path_(std::move(target_path)), errors_(errors) {}
+  ReplacingFile(int fd, std::string temp_path, std::string target_path, std::string name, ErrorChannel& errors)
+      : fd_(fd),
+        temp_path_(std::move(temp_path)),
+        target_path_(std::move(target_path)),
+        name_(std::move(name)),
+        errors_(errors) {}
 
   ~ReplacingFile() override {
     if (fd_ >= 0) {
@@ -227,14 +237,18 @@ class ReplacingFile final : public OutputFile {
 
   bool close() override {
     if (fd_ < 0) return closed_ok_;
+    int reason = 0;
     const int failure = with_trap(errors_, [&] {
-      if (flush() != 0) return error::kDeviceIo;
-      if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) return error::kDeviceIo;
-      return ::rename(temp_path_.c_str(), target_path_.c_str()) == 0 ? 0 : error::kDeviceIo;
+      if ((reason = flush()) != 0) return error::kDeviceIo;
+      if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS) return reason = errno, error::kDeviceIo;
+      return ::rename(temp_path_.c_str(), target_path_.c_str()) == 0 ? 0 : (reason = errno, error::kDeviceIo);
     });
     ::close(fd_);
     fd_ = -1;
-    if (failure != 0) ::unlink(temp_path_.c_str());
+    if (failure != 0) {
+      ::unlink(temp_path_.c_str());
+      explain_write_failure(errors_, name_, reason);
+    }
     closed_ok_ = failure == 0;
     return closed_ok_;
   }
@@ -250,6 +264,7 @@ class ReplacingFile final : public OutputFile {
   int fd_;
   std::string temp_path_;
   std::string target_path_;
+  std::string name_;  // as the program named it, for the operator
   ErrorChannel& errors_;
   std::string pending_;
   bool closed_ok_ = false;
@@ -259,7 +274,7 @@ class ReplacingFile final : public OutputFile {
 // file as it was.
 class AppendingFile final : public OutputFile {
  public:
-  AppendingFile(int fd, ErrorChannel& errors) : fd_(fd), errors_(errors) {}
+  AppendingFile(int fd, std::string name, ErrorChannel& errors) : fd_(fd), name_(std::move(name)), errors_(errors) {}
   ~AppendingFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -274,24 +289,29 @@ class AppendingFile final : public OutputFile {
 
   bool close() override {
     if (fd_ < 0) return closed_ok_;
+    int reason = 0;
     const int failure = with_trap(errors_, [&] {
       std::size_t written = 0;
-      const int err = write_all(fd_, pending_, written);
+      reason = write_all(fd_, pending_, written);
       pending_.erase(0, written);
-      return err == 0 ? 0 : error::kDeviceIo;
+      return reason == 0 ? 0 : error::kDeviceIo;
     });
     if (::close(fd_) != 0 && failure == 0) {
+      reason = errno;
       errors_.raise(error::kDeviceIo);
+      explain_write_failure(errors_, name_, reason);
       fd_ = -1;
       return closed_ok_ = false;
     }
     fd_ = -1;
+    if (failure != 0) explain_write_failure(errors_, name_, reason);
     closed_ok_ = failure == 0;
     return closed_ok_;
   }
 
  private:
   int fd_;
+  std::string name_;
   ErrorChannel& errors_;
   std::string pending_;
   bool closed_ok_ = false;
@@ -386,6 +406,7 @@ std::unique_ptr<OutputFile> StationFiles::open_write(std::string_view name) {
   int fd = -1;
   std::string temp_path;
   std::string target_path;
+  int reason = 0;  // the system's, when the file could not be made
   const int failure = with_trap(errors_, [&] {
     int number = 0;
     const auto path = resolve(name, false, number);
@@ -405,22 +426,26 @@ std::unique_ptr<OutputFile> StationFiles::open_write(std::string_view name) {
     const auto slash = target_path.rfind('/');
     temp_path = target_path.substr(0, slash + 1) + "." + target_path.substr(slash + 1) + ".writing-XXXXXX";
     fd = ::mkostemp(temp_path.data(), O_CLOEXEC);
-    if (fd < 0) return error_from_errno(errno);
+    if (fd < 0) return reason = errno, error_from_errno(errno);
     ::fchmod(fd, mode);
     return 0;
   });
-  if (failure != 0) return nullptr;
-  return std::make_unique<ReplacingFile>(fd, std::move(temp_path), std::move(target_path), errors_);
+  if (failure != 0) {
+    if (reason != 0) explain_write_failure(errors_, name, reason);
+    return nullptr;
+  }
+  return std::make_unique<ReplacingFile>(fd, std::move(temp_path), std::move(target_path), std::string(name), errors_);
 }
 
 std::unique_ptr<OutputFile> StationFiles::open_append(std::string_view name) {
   int fd = -1;
+  int reason = 0;  // the system's, when the file could not be opened
   const int failure = with_trap(errors_, [&] {
     int number = 0;
     const auto path = resolve(name, false, number);
     if (!path) return number;
     fd = ::open(path->c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) return errno == EISDIR ? error::kDeviceIo : error_from_errno(errno);
+    if (fd < 0) return reason = errno, errno == EISDIR ? error::kDeviceIo : error_from_errno(errno);
     // Only a regular file is a station file; the writes that follow may wait as usual.
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -431,8 +456,11 @@ std::unique_ptr<OutputFile> StationFiles::open_append(std::string_view name) {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return 0;
   });
-  if (failure != 0) return nullptr;
-  return std::make_unique<AppendingFile>(fd, errors_);
+  if (failure != 0) {
+    if (reason != 0) explain_write_failure(errors_, name, reason);
+    return nullptr;
+  }
+  return std::make_unique<AppendingFile>(fd, std::string(name), errors_);
 }
 
 bool StationFiles::exists(std::string_view name) {

@@ -259,6 +259,7 @@ struct SimulatedTncPort::Engine final : tnc2::TncBody {
         kiss(options.kiss),
         capture(std::move(capture_in)),
         tx_log(std::move(tx_log_in)),
+        tx_log_path(options.tx_log_path),
         loop(options.loop),
         base(options.restamp ? options.base : std::nullopt),
         answering_calls(options.answering_calls) {
@@ -273,6 +274,7 @@ struct SimulatedTncPort::Engine final : tnc2::TncBody {
   bool kiss;
   sim::CaptureReader capture;
   std::unique_ptr<std::ostream> tx_log;
+  std::string tx_log_path;
   tnc2::CommandLayer layer{*this};
   kiss::KissDeframer deframer;
 
@@ -300,8 +302,14 @@ struct SimulatedTncPort::Engine final : tnc2::TncBody {
 
   void log(double moment, std::string_view entry) {
     if (!tx_log) return;
+    errno = 0;
     *tx_log << moment_text(moment) << ' ' << entry << '\n';
     tx_log->flush();
+    if (tx_log->fail()) {
+      // Told once; the TNC goes on without its log.
+      errors.explain("cannot write the tx log " + tx_log_path + ": " + (errno != 0 ? std::strerror(errno) : "write failed"));
+      tx_log.reset();
+    }
   }
 
   // `seconds` is how long the whole text takes (by default its length at the character rate).
