@@ -18,6 +18,7 @@
 #include "platform/platform.hpp"
 #include "platform/posix/poll_waiter.hpp"
 #include "platform/posix/posix_shell.hpp"
+#include "platform/posix/process.hpp"
 #include "platform/posix/real_clock.hpp"
 #include "platform/posix/standard_streams.hpp"
 #include "platform/posix/regular_file.hpp"
@@ -219,17 +220,28 @@ int run_program(const std::vector<std::string>& arguments, std::ostream& out, st
   // Without a window the traffic goes to standard output, one line per packet, so it can be followed:
   // at once on a terminal, else whenever the station waits for real (a file or a pipe is not worth
   // a write per packet, least of all in a replay on the virtual clock, which ends with the flush).
+  // A log whose reader has gone (a pipe closed) is dropped with one word; the station runs on.
+  platform::ignore_broken_pipes();
+  bool log_dropped = false;
+  const auto log_still_written = [&out, &err, &log_dropped] {
+    if (log_dropped || out) return !log_dropped;
+    log_dropped = true;
+    err << "loxe: the packet log on standard output can no longer be written; it is dropped\n";
+    return false;
+  };
   if (!b.window) {
     const bool terminal = out.rdbuf() == std::cout.rdbuf() && platform::standard_output_is_terminal();
-    p.traffic_log = [&out, terminal](std::string_view line) {
+    p.traffic_log = [&out, terminal, log_still_written](std::string_view line) {
+      if (!log_still_written()) return;
       out << platform::cp437_to_utf8(line) << '\n';
       if (terminal) out.flush();
+      log_still_written();
     };
     // What the operator must be told goes to standard error.
     p.notice = [&err](std::string_view text) { err << "loxe: " << platform::cp437_to_utf8(text) << '\n'; };
     if (auto* poll = dynamic_cast<platform::PollWaiter*>(b.waiter.get())) {
-      poll->set_pump([&out](double seconds) {
-        out.flush();
+      poll->set_pump([&out, log_still_written](double seconds) {
+        if (log_still_written()) out.flush();
         return seconds;
       });
     }

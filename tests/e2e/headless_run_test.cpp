@@ -107,6 +107,24 @@ TEST(HeadlessRun, FilesThatCannotBeWrittenAreNamedWithTheReason) {
       << run.output;
 }
 
+// The packet log's reader goes away after two lines: the log is dropped with one word and the
+// station runs on to the end of its script. Three hours of the looped demo are more than a pipe
+// holds, so the program meets the closed pipe whatever the timing.
+TEST(HeadlessRun, ClosedLogPipeIsDroppedAndTheStationRunsOn) {
+  testing::TempDir dir;
+  const LoxeRun first = run_loxe(dir, "wait 1\nexit\n");  // lays out the station directory
+  ASSERT_EQ(first.status, 0) << first.output;
+  dir.write("k.keys", "wait 10800\nshot s\nexit\n");
+  const std::string command = "cd '" + dir.path().string() + "' && ( '" + LOXE_BINARY +
+                              "' --headless --virtual-clock '2026-12-23 10:00:00' --dir station"
+                              " --com1 sim:station/demo.cap,loop --keys k.keys; echo $? > status.txt ) 2> err.txt | head -2 > out.txt";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(dir.read("status.txt"), "0\n");
+  EXPECT_EQ(lines_of(dir.read("out.txt")).size(), 2u);
+  EXPECT_EQ(dir.read("err.txt"), "loxe: the packet log on standard output can no longer be written; it is dropped\n");
+  EXPECT_TRUE(fs::exists(dir.path() / "s.txt"));
+}
+
 TEST(HeadlessRun, BadScriptLineStopsBeforeStartUp) {
   testing::TempDir dir;
   const LoxeRun run = run_loxe(dir, "wait 1\nkey NoSuchKey\nshot s\n");
