@@ -401,5 +401,56 @@ TEST(DosPattern, WildcardsWorkPerNameAndExtension) {
   }
 }
 
+// The rule of one field, spelled out the slow way: every split a "*" could make is tried.
+bool field_by_every_split(std::string_view pattern, std::string_view text) {
+  if (pattern.empty()) return text.empty();
+  if (pattern.front() == '*') {
+    for (std::size_t skip = 0; skip <= text.size(); ++skip) {
+      if (field_by_every_split(pattern.substr(1), text.substr(skip))) return true;
+    }
+    return false;
+  }
+  if (text.empty()) return pattern.find_first_not_of("?*") == std::string_view::npos;
+  if (pattern.front() != '?' && pattern.front() != text.front()) return false;
+  return field_by_every_split(pattern.substr(1), text.substr(1));
+}
+
+// Every pattern of up to five of "A", "?" and "*" against every name of up to five of "A" and "B".
+TEST(DosPattern, AgreesWithTryingEverySplit) {
+  const auto all_of_length = [](const std::string& letters, std::size_t longest) {
+    std::vector<std::string> texts = {""};
+    for (std::size_t from = 0; texts[from].size() < longest; ++from) {
+      for (const char c : letters) texts.push_back(texts[from] + c);
+    }
+    return texts;
+  };
+  const std::vector<std::string> patterns = all_of_length("A?*", 5);
+  const std::vector<std::string> names = all_of_length("AB", 5);
+  for (const std::string& pattern : patterns) {
+    for (const std::string& name : names) {
+      ASSERT_EQ(platform::dos_pattern_matches(pattern + ".X", name + ".X"), field_by_every_split(pattern, name))
+          << pattern << " vs " << name;
+    }
+  }
+}
+
+// Patterns with many "*" that nearly match: each is decided in one pass over the name.
+TEST(DosPattern, ManyStarsThatNearlyMatchAreDecidedAtOnce) {
+  struct LongCase {
+    const char* pattern;
+    std::string name;
+    bool matches;
+  };
+  const std::vector<LongCase> cases = {
+      {"*A*A*A*A*A*A*A*A*A*A*A*A*A*A*B", std::string(200, 'A'), false},
+      {"*A*A*A*A*A*A*A*A*A*A*A*A*A*A*B", std::string(200, 'A') + "B", true},
+      {"***************.***************", std::string(200, 'x') + "." + std::string(200, 'y'), true},
+      {"*?*?*?*?*?*?*?*?*?*?*?*?*?*?*C", std::string(300, 'Q'), false},
+  };
+  for (const LongCase& c : cases) {
+    EXPECT_EQ(platform::dos_pattern_matches(c.pattern, c.name), c.matches) << c.pattern;
+  }
+}
+
 }  // namespace
 }  // namespace loxe

@@ -325,18 +325,28 @@ std::pair<std::string_view, std::string_view> base_and_extension(std::string_vie
 }
 
 // One field of a DOS pattern: "*" matches any run, "?" one character, and "?"s at the end of the
-// field may also match nothing ("TRK??" matches "TRK1").
+// field may also match nothing ("TRK??" matches "TRK1"). One pass over the text: a mismatch goes back
+// only to the last "*" and lets it take one more character, so no pattern makes the work explode.
 bool field_matches(std::string_view pattern, std::string_view text) {
-  if (pattern.empty()) return text.empty();
-  if (pattern.front() == '*') {
-    for (std::size_t skip = 0; skip <= text.size(); ++skip) {
-      if (field_matches(pattern.substr(1), text.substr(skip))) return true;
+  std::size_t p = 0;
+  std::size_t t = 0;
+  std::size_t star = std::string_view::npos;  // the last "*" seen, and where its run ends
+  std::size_t star_end = 0;
+  while (t < text.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      star_end = t;
+    } else if (p < pattern.size() && (pattern[p] == '?' || fold(pattern[p]) == fold(text[t]))) {
+      ++p;
+      ++t;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      t = ++star_end;
+    } else {
+      return false;
     }
-    return false;
   }
-  if (text.empty()) return pattern.find_first_not_of("?*") == std::string_view::npos;
-  if (pattern.front() != '?' && fold(pattern.front()) != fold(text.front())) return false;
-  return field_matches(pattern.substr(1), text.substr(1));
+  return pattern.find_first_not_of("?*", p) == std::string_view::npos;
 }
 
 }  // namespace
