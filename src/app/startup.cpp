@@ -285,6 +285,7 @@ bool main_loop_pass(Station& station) {
     station.loop_steps.deferred_position_store(station);
   }
 
+  if (station.settings.tnc_port_in_use) tnc::reinitialise_returned_tnc(station);
   if (station.settings.tnc_port_in_use && station.link.tnc && station.link.tnc->waiting() > kTncThreshold &&
       station.run.attachment_mode == "TNC") {
     station.loop_steps.packet_intake(station);

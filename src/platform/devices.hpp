@@ -49,6 +49,9 @@ class SerialPort {
   virtual void set_modem_control(int value) = 0;
   // False while the channel is down (a device that vanished, a connection being made again).
   virtual bool connected() { return true; }
+  // True once after the channel has been opened again following a failure (an adapter replugged, a
+  // connection made again): whatever is on the far side may have started afresh.
+  virtual bool came_back() { return false; }
 };
 
 class SerialPorts {

@@ -122,6 +122,19 @@ void tnc_initialise(core::Station& station) {
   console::show_status_line(station);
 }
 
+bool reinitialise_returned_tnc(core::Station& station) {
+  if (!tnc_attached(station) || !station.link.tnc->came_back()) return false;
+  // The error trap's notice of the failure, if it still stands there.
+  constexpr std::string_view kGlitchNotice = "  I/O-glitch-";
+  constexpr int kNoticeColumn = 60;
+  const int width = static_cast<int>(kGlitchNotice.size());
+  if (text::mid(station.display().text_row(1), kNoticeColumn, width) == kGlitchNotice) {
+    console::print_at(station, 1, kNoticeColumn, std::string(kGlitchNotice.size(), ' '));
+  }
+  tnc_initialise(station);
+  return true;
+}
+
 void select_hf_band(core::Station& station) {
   station.settings.hf = true;
   band_factor(station);

@@ -21,6 +21,11 @@ namespace loxe::tnc {
 // status line. Does nothing when no TNC is attached.
 void tnc_initialise(core::Station& station);
 
+// When the TNC's channel has come back after a failure (an adapter replugged, a terminal server
+// reconnected), the TNC behind it may have started afresh: the failure notice goes and the TNC is
+// initialised again. Answers whether it was.
+bool reinitialise_returned_tnc(core::Station& station);
+
 // The new report forms are used from August to December, and in years ending in 5 to 9.
 // `date_text` is the PC date as "mm-dd-yyyy".
 bool new_format_from_date(const std::string& date_text);

@@ -238,6 +238,30 @@ TEST_F(StartupTest, AnUnopenablePortIsReportedAndTheStationRunsOn) {
   EXPECT_NO_THROW(app::main_loop_pass(station));
 }
 
+// A TNC whose port has come back (a replugged adapter, a reconnected server) has started afresh:
+// the next pass clears the failure notice and sends the whole initialisation again, once.
+TEST_F(StartupTest, ATncPortThatComesBackIsInitialisedAgain) {
+  station.settings.tnc_port_in_use = true;
+  start();
+  spy_on_loop();
+  const std::string first_initialisation = tnc_port().written();
+  ASSERT_NE(first_initialisation.find("MYCALL "), std::string::npos);
+  fake.platform.errors.raise(platform::error::kDeviceIo);
+  EXPECT_EQ(text_at(1, 60, 13), "  I/O-glitch-");
+
+  tnc_port().clear_written();
+  app::main_loop_pass(station);
+  EXPECT_EQ(tnc_port().written(), "") << "a port that never failed is left alone";
+
+  tnc_port().reopen();
+  app::main_loop_pass(station);
+  EXPECT_EQ(tnc_port().written(), first_initialisation);
+  EXPECT_EQ(text_at(1, 60, 13), std::string(13, ' '));
+  tnc_port().clear_written();
+  app::main_loop_pass(station);
+  EXPECT_EQ(tnc_port().written(), "");
+}
+
 TEST_F(StartupTest, FlushDiscardsWhatTheTncSentBeforeTheLoop) {
   station.settings.tnc_port_in_use = true;
   tnc_port().deliver("cmd:garbage\r\n");

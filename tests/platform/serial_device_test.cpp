@@ -282,6 +282,7 @@ TEST(TcpPortTest, ExchangesBothWaysAndComesBackAfterThePeerDrops) {
   EXPECT_EQ(port->read(100), "N0CALL>BEACON:!\r");
   port->set_modem_control(2);
   EXPECT_EQ(port->modem_control(), 2);
+  EXPECT_FALSE(port->came_back()) << "the first connection is no return";
 
   // The server drops the connection and listens again on the same port.
   ::close(peer);
@@ -297,6 +298,8 @@ TEST(TcpPortTest, ExchangesBothWaysAndComesBackAfterThePeerDrops) {
   ASSERT_GE(peer, 0);
   port->write("again\r");
   EXPECT_EQ(read_up_to(peer, 6), "again\r");
+  EXPECT_TRUE(port->came_back());
+  EXPECT_FALSE(port->came_back()) << "told once";
   write_all(peer, "back\r");
   waiter.idle(5.0);  // the new connection is watched too
   EXPECT_EQ(port->read(100), "back\r");

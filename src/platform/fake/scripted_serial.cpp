@@ -18,6 +18,7 @@ class PortHandle final : public SerialPort {
   void write(std::string_view text) override { port_.write(text); }
   int modem_control() override { return port_.modem_control(); }
   void set_modem_control(int value) override { port_.set_modem_control(value); }
+  bool came_back() override { return port_.came_back(); }
 
  private:
   ScriptedSerialPort& port_;

@@ -28,12 +28,15 @@ class ScriptedSerialPort final : public SerialPort, public EventSource {
   void clear_written() { written_.clear(); }
   // The receive buffer's size: the record size the station opened the channel with.
   void set_record_size(int record_size) { record_size_ = record_size; }
+  // The channel has been opened again after a failure, as a replugged adapter would be.
+  void reopen() { came_back_ = true; }
 
   int waiting() override;
   std::string read(int count) override;
   void write(std::string_view text) override { written_.append(text); }
   int modem_control() override { return modem_control_; }
   void set_modem_control(int value) override { modem_control_ = value & 0xFF; }
+  bool came_back() override { return std::exchange(came_back_, false); }
   std::optional<double> next_event_in() override;
 
  private:
@@ -46,6 +49,7 @@ class ScriptedSerialPort final : public SerialPort, public EventSource {
   std::string buffer_;
   std::string written_;
   int modem_control_ = 3;  // opening a channel turns DTR and RTS on
+  bool came_back_ = false;
 };
 
 // Opens scripted ports by port name ("COM1:", "COM2:"); the test reaches them through port().

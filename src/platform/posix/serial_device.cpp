@@ -189,6 +189,14 @@ class ReopeningPort : public SerialPort {
     report();
   }
 
+  bool came_back() override {
+    service();
+    report();
+    const bool back = came_back_;
+    came_back_ = false;
+    return back;
+  }
+
  protected:
   ReopeningPort(bool may_have_modem_lines, int record_size, ErrorChannel& errors, PollWaiter* waiter)
       : may_have_modem_lines_(may_have_modem_lines),
@@ -208,6 +216,7 @@ class ReopeningPort : public SerialPort {
     pending_ = false;
     // A server that must be asked for its data is asked again on every new connection.
     backlog_ = greeting_;
+    came_back_ = failed_before_;
     if (waiter_ != nullptr) {
       waiter_->watch(fd_, [this] { drain(); });
       watched_ = true;
@@ -322,6 +331,7 @@ class ReopeningPort : public SerialPort {
     drop_descriptor();
     backlog_.clear();
     io_error_due_ = true;
+    failed_before_ = true;
   }
 
   void drop_descriptor() {
@@ -361,6 +371,8 @@ class ReopeningPort : public SerialPort {
   std::string backlog_;
   bool io_error_due_ = false;
   bool overflow_due_ = false;
+  bool failed_before_ = false;  // the channel has failed at least once
+  bool came_back_ = false;      // reopened after a failure, not yet told
   bool attempted_ = false;
   double last_attempt_ = 0;
 };
