@@ -62,6 +62,15 @@ void frame_text_rows(core::Station& station, int first_row, int last_row, int co
   console::frame_pixel_rows(station, (first_row - 1) * kRowPixels, last_row * kRowPixels - 1, colour);
 }
 
+// The counts as the tables can hold them, whatever a backup file brought in: no index ever leaves
+// the tables.
+core::StationLists& counted_lists(core::Station& station) {
+  core::StationLists& l = station.lists;
+  l.outgoing_count = std::clamp(l.outgoing_count, 0, core::kOutgoingMessageLast);
+  l.received_count = std::clamp(l.received_count, 0, core::kReceivedMessageLast);
+  return l;
+}
+
 // The first row of the message lines: the queued ones, then the received ones ending on row 23.
 int first_message_row(const core::StationLists& l) { return kStatusRow - l.received_count - l.outgoing_count; }
 
@@ -209,6 +218,7 @@ void mail_log(core::Station& station, std::string_view addressee) {
 bool message_done(std::string_view entry) { return text::mid(entry, kDoneMarkColumn, 2) == kDoneMark; }
 
 void handle_message(core::Station& station) {
+  counted_lists(station);
   const CurrentPacket& p = station.reception.packet;
   const std::string addressee = addressee_of(p);
   if (!for_own_station(station, addressee)) {
@@ -239,7 +249,7 @@ void handle_message(core::Station& station) {
 
 void acknowledgement_received(core::Station& station, std::string_view sender, std::string_view number,
                               std::string_view word) {
-  core::StationLists& l = station.lists;
+  core::StationLists& l = counted_lists(station);
   if (number.empty()) return;
   const std::string addressee = text::fit(sender, kAddresseeWidth);
   for (int i = 1; i <= l.outgoing_count; ++i) {
@@ -266,7 +276,7 @@ void acknowledgement_received(core::Station& station, std::string_view sender, s
 // --- compose and queue ---
 
 void compose_message(core::Station& station) {
-  core::StationLists& l = station.lists;
+  core::StationLists& l = counted_lists(station);
   MessageState& m = state(station);
   platform::Display& display = station.display();
   station.ui.current_screen = "MSGS";
@@ -325,7 +335,7 @@ void compose_message(core::Station& station) {
 }
 
 void send_due_messages(core::Station& station) {
-  core::StationLists& l = station.lists;
+  core::StationLists& l = counted_lists(station);
   const std::string& key = station.ui.last_command_key;
   const bool everything = key == "X";
   const bool on_request = key == "T";
@@ -358,7 +368,7 @@ void send_due_messages(core::Station& station) {
 // --- the message lines ---
 
 void show_message_lines(core::Station& station) {
-  core::StationLists& l = station.lists;
+  core::StationLists& l = counted_lists(station);
   ui::UiState& ui = station.ui;
   if (ui.current_screen == "MAIL") {
     ui.current_screen = "mail";
@@ -381,7 +391,7 @@ void show_message_lines(core::Station& station) {
 }
 
 void delete_oldest_received_message(core::Station& station) {
-  core::StationLists& l = station.lists;
+  core::StationLists& l = counted_lists(station);
   if (!station.ui.message_lines_on_screen || l.received_count <= 0) return;
   blank_row(station, first_message_row(l));
   for (int k = 1; k < l.received_count; ++k) {
@@ -394,7 +404,7 @@ void delete_oldest_received_message(core::Station& station) {
 }
 
 bool purge_acknowledged_messages(core::Station& station) {
-  core::StationLists& l = station.lists;
+  core::StationLists& l = counted_lists(station);
   if (!station.ui.message_lines_on_screen) return false;
   for (int i = 1; i <= l.outgoing_count; ++i) {
     if (!message_done(l.outgoing_messages[at(i)])) continue;

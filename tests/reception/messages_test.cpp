@@ -513,6 +513,24 @@ TEST_F(MessagesTest, EraseTakesTheFirstAcknowledgedElseTheOldest) {
   EXPECT_EQ(row(22), std::string(80, ' '));
 }
 
+TEST_F(MessagesTest, CountsBeyondTheTablesAreTakenBackToThem) {
+  struct Case {
+    int received, queued;
+  };
+  for (const Case c : {Case{40, 15}, Case{-3, -1}}) {
+    SCOPED_TRACE(std::to_string(c.received) + " " + std::to_string(c.queued));
+    station.lists.received_count = c.received;
+    station.lists.outgoing_count = c.queued;
+    reception::show_message_lines(station);
+    EXPECT_GE(station.lists.received_count, 0);
+    EXPECT_LE(station.lists.received_count, core::kReceivedMessageLast);
+    EXPECT_GE(station.lists.outgoing_count, 0);
+    EXPECT_LE(station.lists.outgoing_count, core::kOutgoingMessageLast);
+    hear("K3HCR>LOXE:N0LXE    :still there?{1");
+    EXPECT_LE(station.lists.received_count, core::kReceivedMessageLast);
+  }
+}
+
 // --- mail log ---
 
 TEST_F(MessagesTest, TrafficBetweenOthersIsLoggedOnceAndAcknowledgementsNot) {
