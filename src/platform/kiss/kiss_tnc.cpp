@@ -204,8 +204,9 @@ bool KissTncPort::connected() {
   return was_connected_;
 }
 
+// Asked by the virtual wait between the station's calls: it only looks ahead, so that errors are
+// raised, and frames taken, inside the station's own calls.
 std::optional<double> KissTncPort::next_event_in() {
-  service();
   std::optional<double> next;
   if (const auto beacon = layer_.next_beacon()) next = std::max(0.0, *beacon - now());
   if (auto* source = dynamic_cast<EventSource*>(modem_.get())) {
