@@ -159,7 +159,8 @@ std::unique_ptr<platform::SerialPort> PortRouter::open(std::string_view device_t
     // background, so the station never waits for it.
     auto modem = platform::open_tcp_port_in_background(host, port_text, platform::kiss::kKissModemRecordSize, errors_,
                                                        services_.poll_waiter, error);
-    if (!modem) return fail(platform::error::kDeviceIo, name + " " + error);
+    // The reason names the address as "tcp:HOST:PORT"; the operator typed it with "kiss-" in front.
+    if (!modem) return fail(platform::error::kDeviceIo, name + " kiss-" + error);
     return kiss_link(std::move(modem), name, spec, record_size);
   }
 

@@ -145,6 +145,7 @@ TEST(KissPorts, TextsThatCannotBeUsedAreRefusedWithAReason) {
       {"kiss:/no/such/device", "/no/such/device"},
       {"kiss-tcp:localhost", "kiss-tcp:HOST:PORT"},
       {"kiss-tcp::8001", "kiss-tcp:HOST:PORT"},
+      {"kiss-tcp:no.such.host.invalid:8001", "kiss-tcp:no.such.host.invalid:8001: "},
       {"sim:x.cap,kiss=yes", "kiss=yes"},
   };
   for (const Case& c : cases) {
