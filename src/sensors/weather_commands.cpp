@@ -24,7 +24,7 @@ namespace pos = core::position_record;
 // The hour and minute of a report's time stamp, where an NWS observation puts its time.
 constexpr core::Column kObservationTime{21, 4};
 constexpr int kNoticeColumn = 17;
-constexpr int kNoticeWidth = 34;
+constexpr std::size_t kNoticeWidth = 34;
 constexpr char kDegree = '\xF8';
 constexpr double kManualIntervalSeconds = 15;
 constexpr double kMinimumSiteRange = 32;
@@ -117,6 +117,8 @@ void wx_show_line(core::Station& station, int index) {
       line += std::string(7, ' ');
     }
   }
+  // A shorter line covers what a longer one left, as far as the weather line reaches.
+  if (line.size() < kNoticeWidth) line.resize(kNoticeWidth, ' ');
   console::print_at(station, 1, kNoticeColumn, line);
   frame_row_one(station, 132, 402, 9);
 }

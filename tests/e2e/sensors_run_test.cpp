@@ -126,6 +126,75 @@ TEST(SensorsRun, AGpsOnTheTncPortIsSwitchedInByDtr) {
 namespace loxe {
 namespace {
 
+// The reports in the tx log whose text (after the header) contains `part`.
+std::vector<std::string> sent_with(const testing::TempDir& dir, const std::string& part) {
+  std::vector<std::string> found;
+  for (const std::string& line : lines_of(dir.read("tx.log"))) {
+    const auto body = line.find(" T N0LXE>LOXE,RELAY:");
+    if (body != std::string::npos && line.find(part, body) != std::string::npos) found.push_back(line.substr(body + 20));
+  }
+  return found;
+}
+
+// A weather station and a DF unit on COM2:, each replayed from a recording of what it sends.
+TEST(SensorsRun, AWeatherStationAndADfUnitMakeTheOwnReports) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, std::string>> configuration;
+    std::string recording;
+    const char* report;  // what the own reports carry after the position
+    const char* symbol;
+  };
+  std::string weather;
+  std::string bearings;
+  for (int k = 0; k < 20; ++k) {
+    weather += "*8288027F100FA\r\n";   // south wind 40 mph, 72 F, the rain counter at 2.50 in
+    bearings += "120,121,119,120,\r\n";  // the Doppler unit's bearings, degrees
+  }
+  const std::vector<Case> cases = {
+      {"weather station", {{16, "COM2:"}, {19, "2400"}, {20, "-1 "}, {22, " 100 "}, {23, " 20 "}, {24, " 60 "}}, weather,
+       "_180/040/T072/R00/U-II(auto)", "_"},
+      {"Doppler DF unit", {{16, "COM2:"}, {19, "300"}, {21, " 99 "}, {23, " 4 "}, {24, " 60 "}}, bearings,
+       "/120/807/DSI DF Brg/Qual", "\\"},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir dir;
+    dir.write("quiet.cap", "# nothing heard\n");
+    const LoxeRun prepare = run_loxe(dir, "exit\n");
+    ASSERT_EQ(prepare.status, 0) << prepare.output;
+    write_configuration(dir, "station/CFIG501.LOX", "station/CFIG501.SEN", c.configuration);
+    dir.write("unit.log", c.recording);
+    dir.write("k.keys", "wait 150\nexit\n");
+    const std::string command = "cd '" + dir.path().string() + "' && '" LOXE_BINARY "' --headless /SEN " +
+                                "--virtual-clock '2026-12-23 10:00:00' --dir station --keys k.keys " +
+                                "--com1 sim:quiet.cap,tx=tx.log --com2 replay:unit.log,loop > out.txt 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << c.name << dir.read("out.txt");
+    const std::vector<std::string> reports = sent_with(dir, c.report);
+    ASSERT_FALSE(reports.empty()) << c.name << "\n" << dir.read("tx.log");
+    EXPECT_EQ(text::mid(reports.back(), 8, 19), "/3930.00N/07630.00W") << c.name << ": the position stays";
+    EXPECT_EQ(text::mid(reports.back(), 27, 1), c.symbol) << c.name;
+  }
+}
+
+// NWS sites within the map range become weather stations; their observations fill them, and "N"
+// shows them one after the other.
+TEST(SensorsRun, NwsSitesAndTheirObservations) {
+  testing::TempDir dir;
+  const LoxeRun run = run_loxe(dir, "wait 3\nkey W\nkey G\nwait 1\nkey W\nkey L\nkey Enter\nwait 1\n"
+                                    "key N\nshot first\nkey N\nshot second\nkey N\nshot third\nexit\n");
+  ASSERT_EQ(run.status, 0) << run.output;
+  // Each shows a site from column 17; a site with an observation shows its weather,
+  // " KXXX     ddd:ss MPH ttt°F Dp ddd°", one without it its place.
+  int with_weather = 0;
+  for (const char* shot : {"first.txt", "second.txt", "third.txt"}) {
+    const std::string row = lines_of(dir.read(shot))[0];
+    EXPECT_EQ(text::mid(row, 18, 1), "K") << row;
+    if (row.find(" MPH ") != std::string::npos && row.find("\xC2\xB0" "F Dp ") != std::string::npos) ++with_weather;
+  }
+  EXPECT_GT(with_weather, 0);
+  EXPECT_NE(lines_of(dir.read("first.txt"))[0], lines_of(dir.read("second.txt"))[0]);
+}
+
 // The GPS served by gpsd: gpsfake plays a recorded drive through a real gpsd, and the station on
 // gpsd: takes its position from it. Real time, as gpsd runs on the machine's clock.
 TEST(SensorsRun, AGpsServedByGpsdGivesTheOwnPosition) {

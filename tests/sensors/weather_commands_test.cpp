@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/station_lists.hpp"
+#include "platform/replay/replay_port.hpp"
 #include "reception/intake.hpp"
 #include "sensors/weather.hpp"
 #include "support/station_fixture.hpp"
@@ -202,6 +203,22 @@ TEST_F(NwsTest, MissingFilesChangeNothing) {
   nws_load_data(station);
   EXPECT_EQ(station.lists.p_count, 0);
   EXPECT_EQ(station.view.range, 16);
+}
+
+}  // namespace
+}  // namespace loxe::sensors
+
+namespace loxe::sensors {
+namespace {
+
+TEST_F(WeatherTest, ARecordedWeatherStationOnTheSensorPort) {
+  std::string recording;
+  for (int k = 0; k < 200; ++k) recording += "*8288027F100FA\r\n";
+  station.link.sensor = std::make_unique<platform::ReplayPort>(recording, 2400, false, fake.clock, 1024);
+  station.settings.rain_resolution = kRainHundredths;
+  fake.clock.advance(21);
+  wx_read_station(station);
+  EXPECT_EQ(own_weather(), "_180/040/T072/R00/U-II(auto)");
 }
 
 }  // namespace
