@@ -17,6 +17,8 @@ namespace {
 // Dropped frames are written to the log when they first happen, then at most this often.
 constexpr double kDropLogSeconds = 60.0;
 
+// The station's own packets go out on the modem's first port; a digipeated frame goes out on the
+// port it was heard on.
 constexpr int kTransmitPort = 0;
 
 std::optional<int> speed_of(std::string_view text) {
@@ -101,7 +103,7 @@ KissTncPort::KissTncPort(std::unique_ptr<SerialPort> modem, Clock& clock, ErrorC
 
 KissTncPort::~KissTncPort() = default;
 
-void KissTncPort::take_frame(std::string_view frame, double moment) {
+void KissTncPort::take_frame(int port, std::string_view frame, double moment) {
   ++counts_.frames_heard;
   Ax25Frame decoded;
   const Ax25Result result = decode_ax25(frame, decoded);
@@ -124,14 +126,14 @@ void KissTncPort::take_frame(std::string_view frame, double moment) {
   const tnc2::TncSettings& settings = layer_.settings();
   const auto mycall = parse_ax25_address(settings.mycall);
   const auto myalias = settings.myalias.empty() ? std::nullopt : parse_ax25_address(settings.myalias);
-  if ((mycall && wanted == *mycall) || (myalias && wanted == *myalias)) digipeat(frame, *next);
+  if ((mycall && wanted == *mycall) || (myalias && wanted == *myalias)) digipeat(port, frame, *next);
 }
 
-void KissTncPort::digipeat(std::string_view frame, int index) {
+void KissTncPort::digipeat(int port, std::string_view frame, int index) {
   std::string repeated(frame);
   repeated[ssid_byte_offset(index)] = static_cast<char>(repeated[ssid_byte_offset(index)] | 0x80);
   outgoing_.clear();
-  append_kiss_frame(repeated, kTransmitPort, outgoing_);
+  append_kiss_frame(repeated, port, outgoing_);
   modem_->write(outgoing_);
   ++counts_.digipeated;
 }
@@ -158,7 +160,7 @@ void KissTncPort::service() {
   }
   const std::string bytes = modem_->read(modem_->waiting());
   deframer_.push(
-      bytes, [this, moment](int, std::string_view frame) { take_frame(frame, moment); },
+      bytes, [this, moment](int port, std::string_view frame) { take_frame(port, frame, moment); },
       [this] {
         ++counts_.frames_heard;
         ++counts_.malformed;

@@ -3,7 +3,8 @@
 // station's breaks, command lists and converse lines go to a TNC-2 command layer; converse lines
 // and the beacon leave as AX.25 UI frames in KISS; every UI frame heard comes back as the monitor
 // line a TNC-2 prints; the TNC-2's digipeating is done here. Frames that are not UI frames and
-// malformed ones are dropped and counted.
+// malformed ones are dropped and counted. A modem with several ports is heard on all of them; the
+// station sends on the first.
 
 #include <functional>
 #include <memory>
@@ -64,8 +65,8 @@ class KissTncPort final : public SerialPort, public EventSource {
  private:
   class Body;
   void service();
-  void take_frame(std::string_view frame, double moment);
-  void digipeat(std::string_view frame, int index);
+  void take_frame(int port, std::string_view frame, double moment);
+  void digipeat(int port, std::string_view frame, int index);
   void log_drops(double moment);
   double now() { return clock_.elapsed_seconds() - opened_at_; }
 

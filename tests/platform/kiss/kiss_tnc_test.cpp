@@ -172,6 +172,15 @@ TEST(KissLink, DigipeatsWhenItsCallOrAliasIsTheNextUnrepeatedDigipeater) {
   }
 }
 
+TEST(KissLink, AFrameHeardOnAnotherPortIsShownAndRepeatedOnThatPort) {
+  Bench bench;
+  bench.initialise();
+  const std::string frame = frame_bytes({"W3MNO"}, {"LOXE", 0, true}, {{"RELAY"}}, "port 3");
+  EXPECT_EQ(bench.hear(kiss_bytes(frame, 0x30)), "W3MNO>LOXE,RELAY:port 3\r\n");
+  EXPECT_EQ(bench.modem.written(),
+            kiss_bytes(frame_bytes({"W3MNO"}, {"LOXE", 0, true}, {{"RELAY", 0, true}}, "port 3"), 0x30));
+}
+
 TEST(KissLink, NonUiFramesAreRepeatedTooButNotShown) {
   Bench bench;
   bench.initialise();
