@@ -400,41 +400,46 @@ void Display::line(int x1, int y1, int x2, int y2, int colour, std::uint16_t pat
   const std::int64_t mx = std::llabs(dx);
   const std::int64_t my = std::llabs(dy);
   const auto on_page = [this](int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < height_; };
-  if (on_page(x1, y1) && on_page(x2, y2)) {
-    // Wholly on the page (most map segments): the same rounded points, found by carrying the
-    // remainders from step to step instead of dividing at each one.
-    const std::int64_t twice_n = 2 * n;
-    std::int64_t rest_x = n, rest_y = n, ox = 0, oy = 0;
-    const std::uint8_t value = stored_value(colour);
-    for (std::int64_t k = 0; k <= n; ++k) {
-      if (((pattern >> (15 - k % 16)) & 1U) != 0) {
-        const auto px = static_cast<std::size_t>(dx < 0 ? x1 - ox : x1 + ox);
-        const auto py = static_cast<std::size_t>(dy < 0 ? y1 - oy : y1 + oy);
+  // Wholly on the page (most map segments) every step is drawn; otherwise only the steps on it.
+  std::int64_t first = 0;
+  std::int64_t last = n;
+  if (!on_page(x1, y1) || !on_page(x2, y2)) {
+    std::int64_t first_x, last_x, first_y, last_y;
+    steps_inside(x1, dx, n, 0, kScreenWidth - 1, first_x, last_x);
+    steps_inside(y1, dy, n, 0, height_ - 1, first_y, last_y);
+    first = std::max(first_x, first_y);
+    last = std::min(last_x, last_y);
+    if (first > last) return;
+  }
+  // The rounded points of axis_offset, found by carrying the remainders from step to step instead
+  // of dividing at each one (an axis moves at most one pixel a step).
+  const std::int64_t twice_n = 2 * n;
+  const Wide start_x = Wide{2} * first * mx + n;
+  const Wide start_y = Wide{2} * first * my + n;
+  auto ox = static_cast<std::int64_t>(start_x / twice_n);
+  auto rest_x = static_cast<std::int64_t>(start_x % twice_n);
+  auto oy = static_cast<std::int64_t>(start_y / twice_n);
+  auto rest_y = static_cast<std::int64_t>(start_y % twice_n);
+  const std::uint8_t value = stored_value(colour);
+  for (std::int64_t k = first; k <= last; ++k) {
+    if (((pattern >> (15 - k % 16)) & 1U) != 0) {
+      const auto px = static_cast<std::size_t>(dx < 0 ? x1 - ox : x1 + ox);
+      const auto py = static_cast<std::size_t>(dy < 0 ? y1 - oy : y1 + oy);
+      // Always true by the halving above; kept so that no slip can write outside the page.
+      if (px < static_cast<std::size_t>(kScreenWidth) && py < static_cast<std::size_t>(height_)) {
         pixels_[py * kScreenWidth + px] = value;
       }
-      rest_x += 2 * mx;
-      if (rest_x >= twice_n) {
-        rest_x -= twice_n;
-        ++ox;
-      }
-      rest_y += 2 * my;
-      if (rest_y >= twice_n) {
-        rest_y -= twice_n;
-        ++oy;
-      }
     }
-    return;
-  }
-  std::int64_t first_x, last_x, first_y, last_y;
-  steps_inside(x1, dx, n, 0, kScreenWidth - 1, first_x, last_x);
-  steps_inside(y1, dy, n, 0, height_ - 1, first_y, last_y);
-  const std::int64_t first = std::max(first_x, first_y);
-  const std::int64_t last = std::min(last_x, last_y);
-  for (std::int64_t k = first; k <= last; ++k) {
-    if (((pattern >> (15 - k % 16)) & 1U) == 0) continue;
-    const std::int64_t ox = axis_offset(k, mx, n);
-    const std::int64_t oy = axis_offset(k, my, n);
-    plot(static_cast<int>(dx < 0 ? x1 - ox : x1 + ox), static_cast<int>(dy < 0 ? y1 - oy : y1 + oy), colour);
+    rest_x += 2 * mx;
+    if (rest_x >= twice_n) {
+      rest_x -= twice_n;
+      ++ox;
+    }
+    rest_y += 2 * my;
+    if (rest_y >= twice_n) {
+      rest_y -= twice_n;
+      ++oy;
+    }
   }
 }
 

@@ -205,6 +205,8 @@ std::string print_zone(double value) {
 }
 
 std::string two_digits(int value) {
+  // The clock fields ask for this several times a line; the common case needs no formatting.
+  if (value >= 0 && value < 100) return {static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%02d", value);
   return buffer;

@@ -10,6 +10,7 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <set>
 #include <vector>
 
 #include "platform/console_font.hpp"
@@ -289,6 +290,45 @@ TEST(DisplayClipping, DashPatternKeepsItsPhaseWhereTheLineEnters) {
   EXPECT_EQ(d.pixel(0, 20), 3);
   EXPECT_EQ(d.pixel(1, 20), 3);
   EXPECT_EQ(d.pixel(2, 20), 0);
+}
+
+// A line that crosses the edge of the page is drawn at the same points as the part of it on the
+// page would be: each step k of n at the exactly rounded point k/n of the way.
+TEST(DisplayClipping, LinesAcrossTheEdgeKeepTheirExactPoints) {
+  struct LineCase {
+    const char* what;
+    int x1, y1, x2, y2;
+    std::uint16_t pattern;
+  };
+  const std::vector<LineCase> cases = {
+      {"shallow, in from the left", -1234, 17, 400, 290, 0xFFFF},
+      {"steep, in from the top", 300, -5000, 333, 200, 0xFFFF},
+      {"out through the right", 600, 100, 2711, 173, 0xFFFF},
+      {"out through the bottom, leftwards", 500, 300, 123, 4999, 0xFFFF},
+      {"across a corner", -300, 400, 400, -300, 0xFFFF},
+      {"across the whole page, dashed", -997, -353, 1601, 777, 0xF0F0},
+      {"diagonal from far off", -5000, -5005, 600, 595, 0xFFFF},
+      {"ending one step off", 10, 10, 640, 349, 0xCCCC},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Page page;
+    Display& d = page.display;
+    d.line(c.x1, c.y1, c.x2, c.y2, 9, c.pattern);
+    const std::int64_t dx = c.x2 - c.x1, dy = c.y2 - c.y1;
+    const std::int64_t mx = std::llabs(dx), my = std::llabs(dy), n = std::max(mx, my);
+    std::set<std::pair<int, int>> expected;
+    for (std::int64_t k = 0; k <= n; ++k) {
+      if (((c.pattern >> (15 - k % 16)) & 1U) == 0) continue;
+      const std::int64_t ox = (2 * k * mx + n) / (2 * n), oy = (2 * k * my + n) / (2 * n);
+      const auto x = static_cast<int>(dx < 0 ? c.x1 - ox : c.x1 + ox);
+      const auto y = static_cast<int>(dy < 0 ? c.y1 - oy : c.y1 + oy);
+      if (x >= 0 && x < 640 && y >= 0 && y < 350) expected.insert({x, y});
+    }
+    ASSERT_FALSE(expected.empty());
+    for (const auto& [x, y] : expected) ASSERT_EQ(d.pixel(x, y), 9) << x << "," << y;
+    EXPECT_EQ(count_colour(d, 0, 0, 639, 349, 9), static_cast<int>(expected.size()));
+  }
 }
 
 struct GlyphCase {

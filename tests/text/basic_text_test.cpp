@@ -175,6 +175,11 @@ TEST(BasicTextTest, TimeFieldsAreTwoDigitsEach) {
   EXPECT_EQ(text::ddhhmm(1, 2, 3), "010203");
   EXPECT_EQ(text::ddhhmm(31, 23, 59), "312359");
   EXPECT_EQ(text::two_digits(0), "00");
+  EXPECT_EQ(text::two_digits(9), "09");
+  EXPECT_EQ(text::two_digits(99), "99");
+  // Outside two digits the number is printed whole, as "%02d" does.
+  EXPECT_EQ(text::two_digits(100), "100");
+  EXPECT_EQ(text::two_digits(-5), "-5");
 }
 
 }  // namespace
