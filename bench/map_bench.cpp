@@ -6,9 +6,14 @@
 
 #include "bench_station.hpp"
 
+#include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "text/basic_text.hpp"
 #include "core/station.hpp"
@@ -105,13 +110,92 @@ void run_redraws(benchmark::State& state, MapBench& b) {
   state.counters["stations"] = b.station->lists.p_count;
 }
 
+// The segments of the slot as the redraw projects them, rounded to pixels, pen-up records left out.
+struct Segment {
+  int x1, y1, x2, y2;
+  std::uint8_t colour;
+};
+
+std::vector<Segment> projected_segments(const core::Station& station) {
+  const map::MapView& view = station.view;
+  const map::MapSlot& slot = view.slots[static_cast<std::size_t>(view.current_slot)];
+  const map::Projection& p = view.projection;
+  std::vector<Segment> segments;
+  const auto& r = slot.records;
+  const auto px = [&](std::size_t n) { return static_cast<int>(std::lround(r[n].x * p.map_x_factor + p.origin_x)); };
+  const auto py = [&](std::size_t n) { return static_cast<int>(std::lround(r[n].y * p.map_y_factor + p.origin_y)); };
+  std::uint8_t colour = 15;
+  for (std::size_t n = 0; n + 1 < r.size(); ++n) {
+    if (r[n + 1].x == 0) {
+      colour = static_cast<std::uint8_t>(r[n + 1].y & 15);
+      ++n;
+      continue;
+    }
+    segments.push_back({px(n), py(n), px(n + 1), py(n + 1), colour});
+  }
+  return segments;
+}
+
+// What any redraw must do at the least: clear the page and walk every segment that is not wholly
+// beside it with a plain Bresenham, each pixel checked against the page.
+void baseline_redraw(std::vector<std::uint8_t>& page, const std::vector<Segment>& segments) {
+  constexpr int kWidth = 640;
+  constexpr int kHeight = 350;
+  std::memset(page.data(), 0, page.size());
+  for (const Segment& s : segments) {
+    if ((s.x1 < 0 && s.x2 < 0) || (s.y1 < 0 && s.y2 < 0) || (s.x1 >= kWidth && s.x2 >= kWidth) ||
+        (s.y1 >= kHeight && s.y2 >= kHeight)) {
+      continue;
+    }
+    int x = s.x1, y = s.y1;
+    const int dx = std::abs(s.x2 - s.x1), dy = -std::abs(s.y2 - s.y1);
+    const int sx = s.x1 < s.x2 ? 1 : -1, sy = s.y1 < s.y2 ? 1 : -1;
+    int error = dx + dy;
+    for (;;) {
+      if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) page[static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)] = s.colour;
+      if (x == s.x2 && y == s.y2) break;
+      const int twice = 2 * error;
+      if (twice >= dy) {
+        error += dy;
+        x += sx;
+      }
+      if (twice <= dx) {
+        error += dx;
+        y += sy;
+      }
+    }
+  }
+}
+
 void BM_redraw_usa_map(benchmark::State& state) {
   MapBench b;
   b.use(read_bundled(b, "USA.MAP"), "USA.MAP", 2048);
   b.hear_stations(static_cast<int>(state.range(0)));
-  run_redraws(state, b);
+  map::show_map(*b.station);  // sets the projection the segments are taken with
+  const std::vector<Segment> segments = projected_segments(*b.station);
+  std::vector<std::uint8_t> page(640 * 350);
+  double program_seconds = 0;
+  double baseline_seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    map::show_map(*b.station);
+    benchmark::DoNotOptimize(b.display.pixels().data());
+    const auto middle = std::chrono::steady_clock::now();
+    baseline_redraw(page, segments);
+    benchmark::DoNotOptimize(page.data());
+    const auto end = std::chrono::steady_clock::now();
+    const double program = std::chrono::duration<double>(middle - start).count();
+    program_seconds += program;
+    baseline_seconds += std::chrono::duration<double>(end - middle).count();
+    state.SetIterationTime(program);
+  }
+  state.counters["points"] = b.station->view.slots[0].point_count();
+  state.counters["stations"] = b.station->lists.p_count;
+  state.counters["segments"] = static_cast<double>(segments.size());
+  state.counters["baseline_us"] = baseline_seconds / static_cast<double>(state.iterations()) * 1e6;
+  state.counters["ratio_to_baseline"] = program_seconds / baseline_seconds;
 }
-BENCHMARK(BM_redraw_usa_map)->Arg(0)->Arg(80)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_redraw_usa_map)->Arg(0)->Arg(80)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_redraw_detailed_map(benchmark::State& state) {
   MapBench b;

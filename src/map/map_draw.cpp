@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "text/basic_text.hpp"
@@ -34,6 +35,14 @@ int text_row_height(const core::Station& station) {
 }
 
 int rounded(double v) { return static_cast<int>(std::lround(v)); }
+
+// lround for the coordinates of a segment near the page (well inside +-2^52), without the library
+// call: the fraction left by truncation is exact, so halves still go away from zero.
+int rounded_near_page(double v) {
+  const auto whole = static_cast<std::int64_t>(v);
+  const double fraction = v - static_cast<double>(whole);
+  return static_cast<int>(fraction >= 0.5 ? whole + 1 : fraction <= -0.5 ? whole - 1 : whole);
+}
 
 // Cuts the segment to the box by the parametric (Liang-Barsky) method; false when nothing is left.
 bool clip_to_box(double& x1, double& y1, double& x2, double& y2, double left, double top, double right,
@@ -90,16 +99,44 @@ void draw_vectors(core::Station& station) {
   const auto& records = slot.records;
   const auto screen_x = [&](int n) { return records[static_cast<std::size_t>(n)].x * p.map_x_factor + p.origin_x; };
   const auto screen_y = [&](int n) { return records[static_cast<std::size_t>(n)].y * p.map_y_factor + p.origin_y; };
-  for (int n = 0; n < count; ++n) {
-    const MapRecord& next = records[static_cast<std::size_t>(n + 1)];
-    if (next.x == 0) {
-      // A pen-up record: the segments into and out of it are not drawn.
-      view.polyline_colour = next.y;
-      ++n;
-      feature_visible(station, view.polyline_colour, view.polyline_visible);
-    } else if (view.polyline_visible) {
-      draw_map_line(display, screen_x(n), screen_y(n), screen_x(n + 1), screen_y(n + 1), view.polyline_colour);
+  const double width = display.width();
+  const double height = display.height();
+  int n = 0;
+  while (n < count) {
+    // The run of points from n to the next pen-up record, and its box in map units.
+    int end = n;
+    int low_x = records[static_cast<std::size_t>(n)].x, high_x = low_x;
+    int low_y = records[static_cast<std::size_t>(n)].y, high_y = low_y;
+    while (end < count && records[static_cast<std::size_t>(end + 1)].x != 0) {
+      ++end;
+      const MapRecord& r = records[static_cast<std::size_t>(end)];
+      low_x = std::min(low_x, static_cast<int>(r.x));
+      high_x = std::max(high_x, static_cast<int>(r.x));
+      low_y = std::min(low_y, static_cast<int>(r.y));
+      high_y = std::max(high_y, static_cast<int>(r.y));
     }
+    if (view.polyline_visible && end > n) {
+      // Projecting is monotonic, so when the box lies wholly to one side of the page every segment
+      // of the run does, and draw_map_line would turn each away.
+      const double x_a = low_x * p.map_x_factor + p.origin_x, x_b = high_x * p.map_x_factor + p.origin_x;
+      const double y_a = low_y * p.map_y_factor + p.origin_y, y_b = high_y * p.map_y_factor + p.origin_y;
+      const bool beside = std::max(x_a, x_b) < -0.5 || std::max(y_a, y_b) < -0.5 ||
+                          std::min(x_a, x_b) >= width - 0.5 || std::min(y_a, y_b) >= height - 0.5;
+      if (!beside) {
+        double x1 = screen_x(n), y1 = screen_y(n);
+        for (int k = n; k < end; ++k) {
+          const double x2 = screen_x(k + 1), y2 = screen_y(k + 1);
+          draw_map_line(display, x1, y1, x2, y2, view.polyline_colour);
+          x1 = x2;
+          y1 = y2;
+        }
+      }
+    }
+    if (end >= count) break;
+    // A pen-up record: the segments into and out of it are not drawn.
+    view.polyline_colour = records[static_cast<std::size_t>(end + 1)].y;
+    feature_visible(station, view.polyline_colour, view.polyline_visible);
+    n = end + 2;
   }
 }
 
@@ -114,11 +151,16 @@ void draw_map_line(platform::Display& display, double x1, double y1, double x2, 
   };
   if (!near_page(x1, y1) || !near_page(x2, y2)) {
     if (!clip_to_box(x1, y1, x2, y2, -kClipMargin, -kClipMargin, width - 1 + kClipMargin, height - 1 + kClipMargin)) return;
+  } else if ((x1 < -0.5 && x2 < -0.5) || (y1 < -0.5 && y2 < -0.5) || (x1 >= width - 0.5 && x2 >= width - 0.5) ||
+             (y1 >= height - 0.5 && y2 >= height - 0.5)) {
+    // Both ends round to the same side beside the page (most segments of a large map at a small
+    // range): known before rounding.
+    return;
   }
-  const int ix1 = rounded(x1);
-  const int iy1 = rounded(y1);
-  const int ix2 = rounded(x2);
-  const int iy2 = rounded(y2);
+  const int ix1 = rounded_near_page(x1);
+  const int iy1 = rounded_near_page(y1);
+  const int ix2 = rounded_near_page(x2);
+  const int iy2 = rounded_near_page(y2);
   // Wholly beside the page: the display would only walk it.
   if ((ix1 < 0 && ix2 < 0) || (iy1 < 0 && iy2 < 0) || (ix1 >= display.width() && ix2 >= display.width()) ||
       (iy1 >= display.height() && iy2 >= display.height())) {

@@ -414,12 +414,15 @@ void Display::line(int x1, int y1, int x2, int y2, int colour, std::uint16_t pat
   // The rounded points of axis_offset, found by carrying the remainders from step to step instead
   // of dividing at each one (an axis moves at most one pixel a step).
   const std::int64_t twice_n = 2 * n;
-  const Wide start_x = Wide{2} * first * mx + n;
-  const Wide start_y = Wide{2} * first * my + n;
-  auto ox = static_cast<std::int64_t>(start_x / twice_n);
-  auto rest_x = static_cast<std::int64_t>(start_x % twice_n);
-  auto oy = static_cast<std::int64_t>(start_y / twice_n);
-  auto rest_y = static_cast<std::int64_t>(start_y % twice_n);
+  std::int64_t ox = 0, oy = 0, rest_x = n, rest_y = n;
+  if (first > 0) {
+    const Wide start_x = Wide{2} * first * mx + n;
+    const Wide start_y = Wide{2} * first * my + n;
+    ox = static_cast<std::int64_t>(start_x / twice_n);
+    rest_x = static_cast<std::int64_t>(start_x % twice_n);
+    oy = static_cast<std::int64_t>(start_y / twice_n);
+    rest_y = static_cast<std::int64_t>(start_y % twice_n);
+  }
   const std::uint8_t value = stored_value(colour);
   for (std::int64_t k = first; k <= last; ++k) {
     if (((pattern >> (15 - k % 16)) & 1U) != 0) {
