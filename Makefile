@@ -3,17 +3,21 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build bench bootstrap clean install
+.PHONY: run test build configure bench bootstrap clean install
 
 bootstrap:
 	@scripts/bootstrap
 
-build: bootstrap
+configure: bootstrap
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS) -- --no-print-directory
 
 # Runs LOXE on a copy of the bundled station directory, so the repository's data stays as it is.
-run: build
+# Only the program is built for it: the test suite and the benchmarks wait for `make test`.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target loxe -- --no-print-directory
 	@scripts/run-demo $(BUILD)
 
 test: build
