@@ -21,7 +21,8 @@ namespace {
 
 // How much of each typed answer is taken: what the setting can hold.
 constexpr int kCallsignLength = 9;
-constexpr int kChoiceLength = 1;
+// A choice is compared whole ("wx" is no "W", "12" no "1"), so it is taken as typed, within the row.
+constexpr int kChoiceLength = 20;
 constexpr int kBaudLength = 6;
 constexpr int kOffsetLength = 5;
 constexpr int kRainLength = 3;
@@ -90,7 +91,8 @@ void ask_sensor_kind(core::Station& station) {
     s.df = kAltDf;
     s.sensor_baud = "2400";
     s.sensor_refresh_seconds = kDfRefreshSeconds;
-    if (first_letter(question(station, "(D)oppler Systems or ALTDF design", kChoiceLength)) == "D") {
+    const std::string design = text::to_upper(question(station, "(D)oppler Systems or ALTDF design", kChoiceLength));
+    if (design == "D") {
       s.sensor_baud = "300";
       s.df = kDopplerSystems;
     }
