@@ -90,7 +90,8 @@ void view_screen_line(core::Station& station, std::string_view line) {
   const std::string_view shown = line.substr(0, kViewEchoLimit);
   std::size_t from = 0;
   do {
-    console::print_at(station, kViewPrintRow, 1, shown.substr(from, kColumns));
+    // The whole row, so nothing of what row 24 showed before (a "Bcn:" text) is left beside it.
+    console::print_at(station, kViewPrintRow, 1, text::fit(shown.substr(from, kColumns), kColumns));
     scroll_text_area(station);
     from += kColumns;
   } while (from < shown.size());

@@ -550,6 +550,15 @@ TEST_F(IntakeTest, ViewScreenScrollsEveryPacketUpToRow23) {
   EXPECT_EQ(row(23), text::fit(wide.substr(80), 80));
 }
 
+TEST_F(IntakeTest, ViewScreenRowShowsOnlyItsLine) {
+  station.ui.current_screen = "VIEW";
+  // A new beacon text is shown on row 24 as "Bcn:" and the record; the next packet is printed there.
+  hear("W3VB>BEACON:View one is a longer line here");
+  ASSERT_EQ(row(24).substr(0, 4), "Bcn:");
+  hear("cmd:W3VB>BEACON:View 4");
+  EXPECT_EQ(row(23), text::fit("cmd:W3VB>BEACON:View 4", 80));
+}
+
 TEST_F(IntakeTest, ViewScreenFramesTheNewestRowForAStoredPosition) {
   station.ui.current_screen = "VIEW";
   hear("N3ABC>LOXE:Mobile to Bel Air");  // the station has a text, so its position is stored
