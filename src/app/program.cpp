@@ -65,6 +65,18 @@ void make_clock(Backends& b, const Options& o) {
   }
 }
 
+// The notice row, written after the picture was taken; the text cursor stays where it was.
+void show_on_row_25(platform::Display& display, const std::string& notice) {
+  const int row = display.cursor_row();
+  const int column = display.cursor_column();
+  std::string text = " " + notice;
+  text.resize(platform::kTextColumns, ' ');
+  display.locate(platform::kTextRows, 1);
+  display.print(text);
+  display.locate(row, column);
+  display.present();
+}
+
 // The system's reason for the last failure, in words.
 std::string reason() { return errno != 0 ? std::strerror(errno) : "unknown error"; }
 
@@ -73,20 +85,30 @@ void refuse_modes(platform::Display& display, DisplayLimit limit) {
   if (limit == DisplayLimit::mono) display.refuse_mode(platform::DisplayMode::cga_640x200x16);
 }
 
-// The operator's screenshot (F12): SCREEN01.PNG, SCREEN02.PNG ... in the station directory, the first
-// name not yet taken.
-void save_operator_screenshot(const platform::Display& display, platform::StationFiles& files, std::ostream& err) {
+}  // namespace
+
+std::string save_operator_screenshot(platform::Display& display, platform::StationFiles& files, std::ostream& err) {
   for (int n = 1; n <= 99; ++n) {
     const std::string name = std::string("SCREEN") + (n < 10 ? "0" : "") + std::to_string(n) + ".PNG";
     if (files.exists(name)) continue;
     int error_number = 0;
     const auto path = files.resolve(name, false, error_number);
     errno = 0;
-    if (!path || !display.write_png(*path)) err << "loxe: cannot write the screenshot " << name << ": " << reason() << "\n";
-    return;
+    std::string notice = "Screen saved as " + name;
+    if (!path || !display.write_png(*path)) {
+      notice = "cannot write the screenshot " + name + ": " + reason();
+      err << "loxe: " << notice << "\n";
+    }
+    show_on_row_25(display, notice);
+    return notice;
   }
-  err << "loxe: SCREEN01.PNG to SCREEN99.PNG are all taken: no screenshot written\n";
+  const std::string notice = "SCREEN01.PNG to SCREEN99.PNG are all taken: no screenshot written";
+  err << "loxe: " << notice << "\n";
+  show_on_row_25(display, notice);
+  return notice;
 }
+
+namespace {
 
 // Unless the run is headless, the window shows the page and plays the tones, and takes the keys when
 // no key script types them. Without a window the run goes on headless.

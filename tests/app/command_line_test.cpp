@@ -90,6 +90,23 @@ TEST(Program, BadCommandLineOrScriptExitsWithStatusTwo) {
   EXPECT_NE(err.str().find("bogus"), std::string::npos) << err.str();
 }
 
+// F12: the next free SCREENnn.PNG, and its name on row 25 once the picture has been taken.
+TEST(Program, OperatorScreenshotNamesItsFileOnTheBottomRow) {
+  testing::TempDir dir;
+  platform::ErrorChannel errors;
+  platform::Display display(errors);
+  platform::StationFiles files(dir.path().string(), errors);
+  std::ostringstream err;
+  dir.write("SCREEN01.PNG", "taken");
+  display.locate(10, 7);
+  EXPECT_EQ(app::save_operator_screenshot(display, files, err), "Screen saved as SCREEN02.PNG");
+  EXPECT_EQ(display.text_row(25).substr(0, 30), " Screen saved as SCREEN02.PNG ");
+  EXPECT_EQ(display.cursor_row(), 10);
+  EXPECT_EQ(display.cursor_column(), 7);
+  EXPECT_EQ(dir.read("SCREEN02.PNG").substr(1, 3), "PNG");
+  EXPECT_EQ(err.str(), "");
+}
+
 TEST(Program, VersionAndHelp) {
   std::ostringstream out, err;
   EXPECT_EQ(app::run_program({"--version"}, out, err), app::kExitOk);

@@ -235,6 +235,8 @@ TEST(TncSimulatorProgram, RefusesWhatItCannotUse) {
       {"no capture at all", {"--tx", "tx.log"}, 2, "capture"},
       {"an option it does not know", {capture, "--fast"}, 2, "--fast"},
       {"a TCP port there cannot be", {capture, "--kiss", "--tcp", "70000"}, 2, "70000"},
+      {"help is no error", {"--help"}, 0, "--restamp"},
+      {"restamping a capture without a base", {capture, "--restamp"}, 1, "base"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

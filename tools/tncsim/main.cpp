@@ -39,7 +39,21 @@ volatile std::sig_atomic_t stop_requested = 0;
 void request_stop(int) { stop_requested = 1; }
 
 constexpr const char* kUsage =
-    "usage: loxe-tncsim CAPTURE [--tx FILE] [--baud N] [--ack CALL[,CALL...]|all] [--kiss] [--tcp PORT]\n";
+    "usage: loxe-tncsim CAPTURE [--tx FILE] [--baud N] [--restamp] [--loop] [--ack CALL[,CALL...]|all] [--kiss]\n"
+    "                   [--tcp PORT]\n";
+
+constexpr const char* kHelp =
+    "  CAPTURE            the monitor lines to replay (\"@SECONDS \" before a line: when it is heard)\n"
+    "  --tx FILE          log everything the station sends to FILE\n"
+    "  --baud N           the line rate of the replay (default 9600)\n"
+    "  --restamp          move the report and object time stamps to now (the capture's \"# base\" line)\n"
+    "  --loop             play the capture again when it ends\n"
+    "  --ack CALL,...|all these calls (all: every call) acknowledge the messages sent to them\n"
+    "  --kiss             be a KISS modem instead of a TNC-2\n"
+    "  --tcp PORT         serve on the loopback address at PORT (0: a free one) instead of a\n"
+    "                     pseudo-terminal\n"
+    "  --help             this text\n"
+    "The first line printed names the terminal (or HOST:PORT) to connect to; SIGTERM or Ctrl-C ends it.\n";
 
 // What the TNC prints waits here while the terminal's reader is slow; the simulated port's own
 // receive buffer (this size) is what overflows when nobody reads at all.
@@ -61,6 +75,10 @@ std::optional<ToolOptions> options_from(int argc, char** argv, std::string& erro
     }
     if (arg == "--kiss") {
       options.kiss = true;
+    } else if (arg == "--restamp") {
+      options.restamp = true;
+    } else if (arg == "--loop") {
+      options.loop = true;
     } else if (arg == "--tcp") {
       const std::string text = argv[++i];
       char* end = nullptr;
@@ -166,6 +184,12 @@ int listen_on(int& port, std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+      std::cout << kUsage << kHelp;
+      return 0;
+    }
+  }
   std::string error;
   const auto options = options_from(argc, argv, error);
   if (!options) {
