@@ -58,5 +58,21 @@ TEST(MessageRun, AnsweredMessageIsMarkedAndStopsWhileAnUnansweredOneRepeats) {
   }
 }
 
+TEST(MessageRun, DemoMessageToTheStationIsShownAndAnsweredAlsoWhenRepeated) {
+  testing::TempDir dir;
+  // The demo capture has K3HCR send this station a message at 1000 s and repeat it at 1031 s.
+  const auto run = run_loxe(dir, "wait 1100\nshot s\nexit\n", "--com1 sim:station/demo.cap,tx=tx.log");
+  ASSERT_EQ(run.status, 0) << run.output;
+  const std::vector<double> acks = sends_of(dir, "K3HCR    :ack1");
+  ASSERT_EQ(acks.size(), 3u) << "answered when heard, when heard again, and once more 20 s after that";
+  EXPECT_NEAR(acks[0], 1000, 1);
+  EXPECT_NEAR(acks[1], 1031, 1);
+  EXPECT_GT(acks[2] - acks[1], 20);
+  EXPECT_LT(acks[2] - acks[1], 20 + 5.5);
+  const std::vector<std::string> rows = lines_of(dir.read("s.txt"));
+  ASSERT_EQ(rows.size(), 25u);
+  EXPECT_EQ(rows[22], "Fm K3HCR    :Welcome to the Harford ARES net" + std::string(36, ' '));
+}
+
 }  // namespace
 }  // namespace loxe
