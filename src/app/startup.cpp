@@ -14,6 +14,7 @@
 #include "reception/position_store.hpp"
 #include "sensors/direction_finding.hpp"
 #include "sensors/gps.hpp"
+#include "sensors/sensor_port.hpp"
 #include "sensors/weather.hpp"
 #include "tnc/periodic.hpp"
 #include "tnc/serial_link.hpp"
@@ -99,13 +100,11 @@ void sensor_step(Station& station) {
   const double now = station.now();
   if (s.satnav) {
     if (waiting() > kSatnavThreshold) {
-      // One line, up to a carriage return; what follows it waits for the next pass.
-      std::string& buffer = station.link.sensor_buffer;
-      buffer += sensor->read(sensor->waiting());
-      const auto cr = buffer.find('\r');
-      const std::string line = buffer.substr(0, cr);
-      buffer.erase(0, cr == std::string::npos ? std::string::npos : cr + 1);
-      station.loop_steps.satnav_line(station, line);
+      // One line, up to a carriage return; what follows it stays waiting on the port for the next
+      // pass, where it is counted, so lines cannot pile up unread behind the count.
+      const std::optional<std::string> line = sensors::sensor_read_line(station);
+      if (!line) return;
+      station.loop_steps.satnav_line(station, *line);
       station.lists.p_index = 0;
       station.loop_steps.plot_own_station(station);
     }

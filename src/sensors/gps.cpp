@@ -272,6 +272,31 @@ void single_port_return(core::Station& station) {
 
 std::string own_prefix(core::Station& station) { return text::fit(station.lists.p_list[0], kPrefixWidth); }
 
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// A sentence that carries a checksum ("*" and two hex digits after its fields) must match it: a
+// line garbled on the way (noise on the serial line, a receiver cut off mid-sentence) would
+// otherwise put a wrong position on the air. One without a checksum is taken as it is, as older
+// receivers and the GGA bodies sent in packets have none.
+bool checksum_agrees(const std::string& sentence, int offset) {
+  const std::size_t start = static_cast<std::size_t>(std::max(offset, 0)) + 1;  // after the "$"
+  if (start >= sentence.size()) return true;
+  const std::size_t star = sentence.find('*', start);
+  // A "*" without two hex digits after it is no checksum; the fields decide.
+  if (star == std::string::npos || star + 2 >= sentence.size()) return true;
+  const int high = hex_value(sentence[star + 1]);
+  const int low = hex_value(sentence[star + 2]);
+  if (high < 0 || low < 0) return true;
+  int sum = 0;
+  for (std::size_t k = start; k < star; ++k) sum ^= static_cast<unsigned char>(sentence[k]);
+  return sum == high * 16 + low;
+}
+
 }  // namespace
 
 void nmea_sentence(core::Station& station, const std::string& sentence, int offset, const std::string& record_prefix) {
@@ -280,6 +305,7 @@ void nmea_sentence(core::Station& station, const std::string& sentence, int offs
   g.field_pointer = offset + 7;
   Scanner scan{g.sentence, g.field_pointer, station};
   const std::string type = text::mid(sentence, offset + 4, 3);
+  if (!checksum_agrees(sentence, offset)) return;
 
   if (type == "GGA" || type == "GLL") {
     const bool fix = type == "GGA" ? gga_sentence(station, scan) : gll_sentence(station, scan, offset);
@@ -313,6 +339,7 @@ void nmea_sentence(core::Station& station, const std::string& sentence, int offs
 }
 
 void vtg_sentence(core::Station& station, const std::string& sentence, int offset, const std::string& record_prefix) {
+  if (!checksum_agrees(sentence, offset)) return;
   const int index = core::find_in_p_list(station.lists, record_prefix);
   if (index < 0) return;
   const double waiting = station.run.pending_store_time;

@@ -409,7 +409,8 @@ TEST_F(StartupTest, SatnavLineIsTakenUpToItsCarriageReturn) {
   app::main_loop_pass(station);
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "satnav:FIX 3930.00N 07630.00W 12:00:00 SAT"), 1);
-  EXPECT_EQ(station.link.sensor_buffer, "NEXT LINE THAT IS LONG ENOUGH");
+  // The next line waits on the port, where the next pass counts it.
+  EXPECT_EQ(sensor_port().waiting(), 29);
 }
 
 TEST_F(StartupTest, WeatherStoreCopiesTheOwnRecordWithoutTrailingBlanks) {

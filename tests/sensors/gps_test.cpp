@@ -23,6 +23,23 @@ using text::field;
 
 constexpr const char* kSensorPort = "COM2:4800,N,8,1,CS0,DS0,CD0";
 
+// The sentences of the text with the checksums their fields call for, where they carry one ("*"
+// and two characters after their fields).
+std::string checked(const std::string& text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string fixed = text;
+  for (auto dollar = fixed.find('$'); dollar != std::string::npos; dollar = fixed.find('$', dollar + 1)) {
+    const auto star = fixed.find('*', dollar);
+    const auto next = fixed.find('$', dollar + 1);
+    if (star == std::string::npos || star + 2 >= fixed.size() || (next != std::string::npos && star > next)) continue;
+    int sum = 0;
+    for (std::size_t k = dollar + 1; k < star; ++k) sum ^= static_cast<unsigned char>(fixed[k]);
+    fixed[star + 1] = kHex[(sum >> 4) & 15];
+    fixed[star + 2] = kHex[sum & 15];
+  }
+  return fixed;
+}
+
 class GpsTest : public testing::StationTest {
  protected:
   void SetUp() override {
@@ -86,7 +103,7 @@ TEST_F(GpsTest, SentencesOfTheOwnGpsBecomeTheOwnRecord) {
   for (const SentenceCase& c : cases) {
     own(c.callsign);
     station.sensors.gps.altitude.clear();
-    gps_line_from_tnc_port(station, c.sentence);
+    gps_line_from_tnc_port(station, checked(c.sentence));
     settle();
     const std::string& r = own_record();
     EXPECT_EQ(field(r, 1, 10), text::fit(c.callsign, 10)) << c.name;
@@ -111,21 +128,37 @@ TEST_F(GpsTest, SentencesWithoutAUsablePositionChangeNothing) {
   };
   const std::string before = own_record();
   for (const std::string& s : sentences) {
-    gps_line_from_tnc_port(station, s);
+    gps_line_from_tnc_port(station, checked(s));
     settle();
     EXPECT_EQ(own_record(), before) << s;
     EXPECT_EQ(station.run.pending_store_time, 0) << s;
   }
-  gps_line_from_tnc_port(station, "$GPGGA,123519,,N,01131.000,E,1,08,0.9,545.4,M");
+  gps_line_from_tnc_port(station, checked("$GPGGA,123519,,N,01131.000,E,1,08,0.9,545.4,M"));
   EXPECT_EQ(text_at(1, 17, 15), " BAD NMEA L/L: ");
+}
+
+TEST_F(GpsTest, ASentenceWhoseChecksumDisagreesIsIgnored) {
+  const std::string good = checked("$GPRMC,225446,A,4916.45,N,12311.12,W,000.5,054.7,191194,020.3,E*00");
+  EXPECT_EQ(good.substr(good.size() - 3), "*68") << "the textbook sentence";
+  std::string garbled = good;
+  garbled[20] = '7';  // one digit of the latitude changed on the way
+  const std::string before = own_record();
+  gps_line_from_tnc_port(station, garbled);
+  EXPECT_EQ(own_record(), before);
+  gps_line_from_tnc_port(station, good);
+  EXPECT_EQ(text::field(own_record(), 26, 8), "4916.45N");
+  // A sentence without a checksum is taken as it is.
+  own("N0CALL");
+  gps_line_from_tnc_port(station, "$GPRMC,225446,A,4916.45,N,12311.12,W,000.5,054.7,191194,020.3,E");
+  EXPECT_EQ(text::field(own_record(), 26, 8), "4916.45N");
 }
 
 TEST_F(GpsTest, LongSentencesAndRunawayPointersStayInsideTheText) {
   const std::string before = own_record();
   // Commas beyond the scanned part of a sentence: the scanner gives up there.
-  gps_line_from_tnc_port(station, "$GPGGA," + std::string(2000, 'x') + ",4807.038,N,01131.000,E,1");
-  gps_line_from_tnc_port(station, "$GPRMC" + std::string(2000, ','));
-  gps_line_from_tnc_port(station, "$GPVTG" + std::string(2000, '9'));
+  gps_line_from_tnc_port(station, checked("$GPGGA," + std::string(2000, 'x') + ",4807.038,N,01131.000,E,1"));
+  gps_line_from_tnc_port(station, checked("$GPRMC" + std::string(2000, ',')));
+  gps_line_from_tnc_port(station, checked("$GPVTG" + std::string(2000, '9')));
   settle();
   EXPECT_EQ(own_record(), before);
 }
@@ -145,10 +178,10 @@ TEST_F(GpsTest, AVtgWithinThreeSecondsAddsCourseAndSpeed) {
   };
   for (const Case& c : cases) {
     own("N0CALL");
-    gps_line_from_tnc_port(station, "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47");
+    gps_line_from_tnc_port(station, checked("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47"));
     ASSERT_NE(station.run.pending_store_time, 0) << c.name;
     fake.clock.advance(c.delay_seconds);
-    vtg_sentence(station, c.vtg, 0, text::fit(own_record(), 10));
+    vtg_sentence(station, checked(c.vtg), 0, text::fit(own_record(), 10));
     EXPECT_EQ(station.run.pending_store_time == 0, c.stored_by_vtg) << c.name;
     settle();
     EXPECT_EQ(field(own_record(), 45, 7), c.course_speed) << c.name;
@@ -157,9 +190,9 @@ TEST_F(GpsTest, AVtgWithinThreeSecondsAddsCourseAndSpeed) {
 }
 
 TEST_F(GpsTest, TheNextGgaStoresTheFixStillWaiting) {
-  gps_line_from_tnc_port(station, "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M");
+  gps_line_from_tnc_port(station, checked("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M"));
   EXPECT_EQ(field(own_record(), 26, 8), "0000.00N");
-  gps_line_from_tnc_port(station, "$GPGGA,123520,4807.100,N,01131.000,E,1,08,0.9,545.4,M");
+  gps_line_from_tnc_port(station, checked("$GPGGA,123520,4807.100,N,01131.000,E,1,08,0.9,545.4,M"));
   EXPECT_EQ(field(own_record(), 26, 8), "4807.03N");
   settle();
   EXPECT_EQ(field(own_record(), 26, 8), "4807.10N");
@@ -208,7 +241,7 @@ TEST_F(GpsTest, NmeaInAPacketIsStoredUnderTheSender) {
   // Heard twice: the first time the new station's label is "Add:".
   for (int k = 0; k < 2; ++k) {
     reception::handle_monitor_line(
-        station, "W1ABC-9>GPSLJ,WIDE:$GPRMC,225446,A,4916.45,N,12311.12,W,000.5,054.7,191194,,*68");
+        station, checked("W1ABC-9>GPSLJ,WIDE:$GPRMC,225446,A,4916.45,N,12311.12,W,000.5,054.7,191194,,*68"));
   }
   const int i = core::find_in_p_list(station.lists, "W1ABC-9  ");
   ASSERT_GT(i, 0);
@@ -264,7 +297,7 @@ TEST_F(GpsTest, BareGgaBodiesGetTheirHeader) {
 
 TEST_F(GpsTest, TimeSyncSetsTheStationClockAndSaysSo) {
   station.settings.gps_time_wait = true;
-  gps_line_from_tnc_port(station, "$GPRMC,152519,A,4916.45,N,12311.12,W,000.5,054.7,191194,,*68");
+  gps_line_from_tnc_port(station, checked("$GPRMC,152519,A,4916.45,N,12311.12,W,000.5,054.7,191194,,*68"));
   EXPECT_FALSE(station.settings.gps_time_wait);
   const platform::LocalTime t = fake.clock.now();
   EXPECT_EQ(t.hour, 10) << "the hour stays";
@@ -276,7 +309,7 @@ TEST_F(GpsTest, TimeSyncSetsTheStationClockAndSaysSo) {
 
   // Only a time that is one changes the clock.
   station.settings.gps_time_wait = true;
-  gps_line_from_tnc_port(station, "$GPRMC,15xx19,A,4916.45,N,12311.12,W,000.5,054.7,191194,,*68");
+  gps_line_from_tnc_port(station, checked("$GPRMC,15xx19,A,4916.45,N,12311.12,W,000.5,054.7,191194,,*68"));
   EXPECT_TRUE(station.settings.gps_time_wait);
 }
 
@@ -300,7 +333,7 @@ TEST(GpsUtcDate, TheUtcDateRunsAheadInTheEvening) {
     station.settings.utc_offset_hours = c.offset;
     tnc::update_time_fields(station);
     station.lists.p_list[0] = text::fit("N0CALL    231000 @231000/0000.00N/00000.00W/x", 80);
-    gps_line_from_tnc_port(station, std::string("$GPRMC,") + c.utc + ",A,4916.45,N,12311.12,W,000.5,054.7,,,*68");
+    gps_line_from_tnc_port(station, checked(std::string("$GPRMC,") + c.utc + ",A,4916.45,N,12311.12,W,000.5,054.7,,,*68"));
     EXPECT_EQ(text::field(station.lists.p_list[0], 18, 7), c.stamp) << c.name;
   }
 }
@@ -308,9 +341,9 @@ TEST(GpsUtcDate, TheUtcDateRunsAheadInTheEvening) {
 TEST_F(GpsTest, TheSensorPortIsReadUntilAnRmc) {
   open_sensor_port();
   station.ui.set_position_mode = true;
-  sensor().deliver("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n"
-                   "$GPRMC,123520,A,4807.040,N,01131.000,E,010.0,090.0,231226,,*68\r\n"
-                   "$GPRMC,123521,A,4900.000,N,01131.000,E,010.0,090.0,231226,,*68\r\n");
+  sensor().deliver(checked("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n"
+                           "$GPRMC,123520,A,4807.040,N,01131.000,E,010.0,090.0,231226,,*68\r\n"
+                           "$GPRMC,123521,A,4900.000,N,01131.000,E,010.0,090.0,231226,,*68\r\n"));
   gps_read_port(station);
   EXPECT_EQ(text_at(1, 60, 21), " Getting NMEA fix... ");
   EXPECT_EQ(field(own_record(), 25, 19), "/4807.04N/01131.00E") << "the read ends at the first RMC";
@@ -328,7 +361,8 @@ TEST_F(GpsTest, AStaleBacklogIsThinnedAndHalfSentencesWait) {
   sensor().deliver(old + "\n$GPRMC,123520,A,4807.0");
   gps_read_port(station);
   EXPECT_LE(sensor().waiting(), 500);
-  sensor().deliver("40,N,01131.000,E,010.0,090.0,231226,,*68\r\n" + std::string(60, ' '));
+  sensor().deliver(text::mid(checked("$GPRMC,123520,A,4807.040,N,01131.000,E,010.0,090.0,231226,,*68\r\n"), 23) +
+                   std::string(60, ' '));
   gps_read_port(station);
   EXPECT_EQ(field(own_record(), 25, 19), "/4807.04N/01131.00E");
 }
@@ -339,15 +373,15 @@ TEST_F(GpsTest, InSinglePortModeAnRmcGivesThePortBackToTheTnc) {
   station.settings.single_port = true;
   station.link.tnc->set_modem_control(0);
   station.run.gps_side_switch_time = station.now();
-  gps_line_from_tnc_port(station, "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M");
+  gps_line_from_tnc_port(station, checked("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M"));
   EXPECT_EQ(station.link.tnc->modem_control() & 3, 0) << "a GGA alone within 2 s keeps the GPS on the port";
-  gps_line_from_tnc_port(station, "$GPRMC,123520,A,4807.040,N,01131.000,E,010.0,090.0,231226,,*68");
+  gps_line_from_tnc_port(station, checked("$GPRMC,123520,A,4807.040,N,01131.000,E,010.0,090.0,231226,,*68"));
   EXPECT_EQ(station.link.tnc->modem_control() & 3, 3);
 }
 
 TEST_F(GpsTest, InfoGgaShowsTheSentenceOnRow24) {
   station.settings.info_gga = true;
-  gps_line_from_tnc_port(station, "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M");
+  gps_line_from_tnc_port(station, checked("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M"));
   EXPECT_EQ(text::trim_right(row(24)), " GGA DATA:  123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M");
 }
 
@@ -380,7 +414,7 @@ TEST_F(GpsTest, ARecordedDriveOnTheSensorPortMovesTheOwnStation) {
     drive += "$GPRMC,1500" + text::right("0" + std::to_string(s), 2) + ".00,A,3924." +
              text::right("0" + minutes, 7) + ",N,07636.0000,W,060.0,045.0,231226,11.2,W*67\r\n";
   }
-  station.link.sensor = std::make_unique<platform::ReplayPort>(drive, 4800, false, fake.clock, 1024);
+  station.link.sensor = std::make_unique<platform::ReplayPort>(checked(drive), 4800, false, fake.clock, 1024);
   fake.clock.advance(5);
   gps_read_port(station);
   EXPECT_EQ(text::field(own_record(), 25, 6), "/3924.");
