@@ -267,7 +267,9 @@ void single_port_return(core::Station& station) {
   if (std::fabs(now - station.run.gps_side_switch_time) <= kToggleBackSeconds && !station.sensors.gps.rmc_seen) return;
   if (station.link.tnc != nullptr) station.link.tnc->set_modem_control(station.link.tnc->modem_control() | 3);
   station.run.gps_rest_time = now;
-  tnc::tnc_flush(station);
+  // Back from the GPS, what it left half-sent is thrown away. Where the GPS's sentences come mixed
+  // with the TNC's lines (SPM, no switch), what waits is the TNC's packets and is kept.
+  if (station.settings.hsp) tnc::tnc_flush(station);
 }
 
 std::string own_prefix(core::Station& station) { return text::fit(station.lists.p_list[0], kPrefixWidth); }

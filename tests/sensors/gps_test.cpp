@@ -379,6 +379,21 @@ TEST_F(GpsTest, InSinglePortModeAnRmcGivesThePortBackToTheTnc) {
   EXPECT_EQ(station.link.tnc->modem_control() & 3, 3);
 }
 
+TEST_F(GpsTest, InSpmModeThePacketsWaitingBehindASentenceAreKept) {
+  station.link.tnc = fake.platform.serial->open("COM1:9600,N,8,1,CS0,DS0,CD0", 2048);
+  station.settings.tnc_port_in_use = true;
+  station.settings.single_port = true;
+  // Nothing falls due in the tick that follows the sentence, so nothing else talks to the TNC.
+  station.run.position_due = station.run.beacon_due = station.now() + 1000;
+  fake.serial.port("COM1:").deliver("W1ABC>APRS:!3930.00N/07630.00W-next packet\r\n");
+  gps_line_from_tnc_port(station, checked("$GPRMC,123520,A,4807.040,N,01131.000,E,010.0,090.0,231226,,*68"));
+  EXPECT_EQ(station.link.tnc->waiting(), 44);
+  // In HSP mode the port comes back from the GPS, and what waits is the GPS's leftover.
+  station.settings.hsp = true;
+  gps_line_from_tnc_port(station, checked("$GPRMC,123521,A,4807.040,N,01131.000,E,010.0,090.0,231226,,*68"));
+  EXPECT_EQ(station.link.tnc->waiting(), 0);
+}
+
 TEST_F(GpsTest, InfoGgaShowsTheSentenceOnRow24) {
   station.settings.info_gga = true;
   gps_line_from_tnc_port(station, checked("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M"));
