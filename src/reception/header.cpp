@@ -97,7 +97,7 @@ void header_classification(core::Station& station) {
   }
 
   p.destination_prefix = text::mid(line, p.source_end + 2, 2);
-  p.information = text::mid(line, p.separator + 1);
+  p.information = text::mid_view(line, p.separator + 1);
 
   if (text::mid(line, p.source_end + 2, 4) == "DGPS") dgps_packet(station);
   if (accepted_prefix(p.destination_prefix) || station.settings.other_packets) p.accept = -1;

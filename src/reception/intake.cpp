@@ -4,6 +4,7 @@
 #include "reception/intake.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -120,8 +121,9 @@ bool sensor_line_on_tnc_port(core::Station& station) {
 }
 
 // The information field as the decoders read it: after the separator, up to the line's length.
-std::string information_field(const CurrentPacket& p) {
-  return text::mid(p.line, p.separator + 1, p.line_length - p.separator);
+// A view into the packet's line (mid from after the separator, for the line's length).
+std::string_view information_field(const CurrentPacket& p) {
+  return text::left_view(text::mid_view(p.line, p.separator + 1), p.line_length - p.separator);
 }
 
 // Callsign, marker, LATEST entry, path and heard count of the sending station. A kill from a station
@@ -147,7 +149,7 @@ void station_bookkeeping(core::Station& station) {
   const int i = l.latest_index;
   // The own entry (index 0) never takes a path or a count from a received packet.
   if (i < 1 || i > core::kLatestLast) return;
-  l.paths[at(i)] = text::fit(text::left(p.line, p.separator), core::path_record::kWidth);
+  text::fit_into(l.paths[at(i)], text::left_view(p.line, p.separator), core::path_record::kWidth);
   core::count_heard(l, i);
 }
 
@@ -191,12 +193,12 @@ void beacon_text(core::Station& station) {
   // A kill from an unlisted station has no entry; the own entry never takes a received text.
   if (i < 1 || i > core::kLatestLast) return;
   std::string& record = l.latest[at(i)];
-  const std::string stored = text::trim_right(record);
+  const std::string_view stored = text::trim_right_view(record);
 
   const int n = p.line_length - p.separator;
-  l.duplicate_beacon = text::right(p.information, n) == text::right(stored, n);
+  l.duplicate_beacon = text::right_view(p.information, n) == text::right_view(stored, n);
   const bool id_packet = p.destination_prefix == "ID";
-  if (!id_packet || text::right(stored, static_cast<int>(bcn::kNewText.size())) == bcn::kNewText ||
+  if (!id_packet || text::right_view(stored, static_cast<int>(bcn::kNewText.size())) == bcn::kNewText ||
       l.duplicate_beacon) {
     l.packet_label = "BCN:";
     // The record stays under the sending station's callsign, also for an object's text.
@@ -269,7 +271,7 @@ void bookkeeping_and_dispatch(core::Station& station) {
   l.duplicate_beacon = false;
   r.pending_position_record.clear();
   run_position_decoders(station);
-  if (!text::trim_right(r.pending_position_record).empty()) {
+  if (!text::trim_right_view(r.pending_position_record).empty()) {
     frame_view_newest_row(station, 14);
     return;
   }
@@ -332,10 +334,10 @@ void show_on_bottom_row(core::Station& station, std::string_view text, int colum
     return;
   }
   // Clearing the row and writing the text from its column, in one pass over the row.
-  std::string row(at(column - 1), ' ');
-  row += shown;
-  row.resize(at(kColumns), ' ');
-  console::print_at(station, kBottomRow, 1, row);
+  std::array<char, kColumns> row;
+  row.fill(' ');
+  std::copy(shown.begin(), shown.end(), row.begin() + column - 1);
+  console::print_at(station, kBottomRow, 1, std::string_view(row.data(), row.size()));
   station.display().locate(kBottomRow, column + static_cast<int>(shown.size()));
 }
 

@@ -65,12 +65,13 @@ int line_length(const CurrentPacket& packet) {
 // part from `start` within the line.
 void hold_comment(Reception& r, int start, std::string_view prefix) {
   const CurrentPacket& packet = r.packet;
-  r.comment = std::string(prefix) + text::mid(packet.information, start);
+  r.comment.assign(prefix);
+  r.comment += text::mid_view(packet.information, start);
   r.comment_length = std::max(0, line_length(packet) - packet.separator - start + 1);
 }
 
 void build(core::Station& station, std::string_view record) {
-  station.reception.pending_position_record = text::fit(record, pos::kWidth);
+  text::fit_into(station.reception.pending_position_record, record, pos::kWidth);
 }
 
 }  // namespace
@@ -150,7 +151,7 @@ void decode_raw_weather(core::Station& station) {
 void common_store(core::Station& station) {
   Reception& r = station.reception;
   core::StationLists& l = station.lists;
-  if (text::trim_right(r.pending_position_record).empty()) return;
+  if (text::trim_right_view(r.pending_position_record).empty()) return;
 
   l.packet_label = "Pos:";
   const std::string key = core::field(r.pending_position_record, pos::kCallsign);
@@ -176,15 +177,15 @@ void common_store(core::Station& station) {
   const int latest = l.latest_index;
   if (latest < 1 || latest > core::kLatestLast) return;
   std::string& beacon = l.latest[static_cast<std::size_t>(latest)];
-  const std::string text = text::trim_right(beacon);
+  const std::string_view text = text::trim_right_view(beacon);
   // A station so far known only by name: its first report's comment becomes its beacon text.
-  if (text::right(text, static_cast<int>(bcn::kNewText.size())) == bcn::kNewText) {
+  if (text::right_view(text, static_cast<int>(bcn::kNewText.size())) == bcn::kNewText) {
     r.packet.information = r.comment;
     r.pending_position_record.clear();
   }
   // The same comment as the stored beacon text: the station was heard again now.
   const int n = r.comment_length;
-  if (text::right(text, n) == text::right(r.comment, n)) core::set_field(beacon, bcn::kReceiveTime, station.time.ddhhmm);
+  if (text::right_view(text, n) == text::right_view(r.comment, n)) core::set_field(beacon, bcn::kReceiveTime, station.time.ddhhmm);
 }
 
 }  // namespace loxe::reception

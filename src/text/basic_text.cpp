@@ -1,6 +1,7 @@
 // Text and number helpers shared by every part of the station.
 #include "text/basic_text.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -61,6 +62,40 @@ std::string trim_left(std::string_view text) {
   return begin == std::string_view::npos ? std::string() : std::string(text.substr(begin));
 }
 
+std::string_view mid_view(std::string_view text, int start) {
+  if (start < 1) start = 1;
+  const auto from = static_cast<std::size_t>(start - 1);
+  if (from >= text.size()) return {};
+  return text.substr(from);
+}
+
+std::string_view left_view(std::string_view text, int n) {
+  if (n <= 0) return {};
+  return text.substr(0, static_cast<std::size_t>(n));
+}
+
+std::string_view right_view(std::string_view text, int n) {
+  if (n <= 0) return {};
+  const auto count = static_cast<std::size_t>(n);
+  if (count >= text.size()) return text;
+  return text.substr(text.size() - count);
+}
+
+std::string_view trim_right_view(std::string_view text) {
+  const auto end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+void fit_into(std::string& out, std::string_view text, int width) {
+  if (width <= 0) {
+    out.clear();
+    return;
+  }
+  // assign copes with a source inside `out`; resize then cuts or pads.
+  out.assign(text.substr(0, static_cast<std::size_t>(width)));
+  out.resize(static_cast<std::size_t>(width), ' ');
+}
+
 char upper_char(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string to_upper(std::string_view text) {
@@ -70,15 +105,25 @@ std::string to_upper(std::string_view text) {
 }
 
 std::string field(std::string_view record, int column, int width) {
-  return fit(mid(record, column, width), width);
+  if (width <= 0) return {};
+  std::string out;
+  out.reserve(static_cast<std::size_t>(width));
+  // As mid: a column before the first reads from the first.
+  const auto from = static_cast<std::size_t>(std::max(column, 1) - 1);
+  if (from < record.size()) out.assign(record.substr(from, static_cast<std::size_t>(width)));
+  out.resize(static_cast<std::size_t>(width), ' ');
+  return out;
 }
 
 void set_field(std::string& record, int column, int width, std::string_view value) {
   if (column < 1 || width <= 0) return;
   const auto from = static_cast<std::size_t>(column - 1);
-  const auto end = from + static_cast<std::size_t>(width);
-  if (record.size() < end) record.resize(end, ' ');
-  record.replace(from, static_cast<std::size_t>(width), fit(value, width));
+  const auto size = static_cast<std::size_t>(width);
+  if (record.size() < from + size) record.resize(from + size, ' ');
+  // In place: the value's characters (replace copes with a value inside the record), then blanks.
+  const std::size_t n = std::min(value.size(), size);
+  record.replace(from, n, value.data(), n);
+  std::fill(record.begin() + static_cast<std::ptrdiff_t>(from + n), record.begin() + static_cast<std::ptrdiff_t>(from + size), ' ');
 }
 
 std::string blank_record(int width) { return std::string(static_cast<std::size_t>(width > 0 ? width : 0), ' '); }

@@ -29,6 +29,15 @@ std::string to_upper(std::string_view text);
 // Upper-case a-z only; every other byte is kept.
 char upper_char(char c);
 
+// The same texts as mid, left, right and trim_right, as views into `text` (which must outlive
+// them), for the places that only compare or copy them: a received line passes through many such.
+std::string_view mid_view(std::string_view text, int start);
+std::string_view left_view(std::string_view text, int n);
+std::string_view right_view(std::string_view text, int n);
+std::string_view trim_right_view(std::string_view text);
+// `out` = fit(text, width), reusing the room `out` already has (`text` may lie inside `out`).
+void fit_into(std::string& out, std::string_view text, int width);
+
 // Fixed-width records: 1-based columns. Reading past the end gives blanks, so a short record reads
 // as if it were blank-padded to its width.
 std::string field(std::string_view record, int column, int width);

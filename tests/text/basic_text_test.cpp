@@ -39,6 +39,28 @@ TEST(BasicTextTest, SubstringsFollowOneBasedPositions) {
   for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected) << c.name;
 }
 
+// The views answer what the copies answer, over the same edge cases.
+TEST(BasicTextTest, ViewsAgreeWithTheCopies) {
+  const std::vector<std::string> texts = {"", "A", "N3XYZ-1>LOXE:", "AB  ", "    ", " A B "};
+  for (const std::string& t : texts) {
+    for (int n = -1; n <= 15; ++n) {
+      EXPECT_EQ(text::mid_view(t, n), text::mid(t, n)) << '"' << t << "\" " << n;
+      EXPECT_EQ(text::left_view(t, n), text::left(t, n)) << '"' << t << "\" " << n;
+      EXPECT_EQ(text::right_view(t, n), text::right(t, n)) << '"' << t << "\" " << n;
+      std::string out = "something longer than any of them";
+      text::fit_into(out, t, n);
+      EXPECT_EQ(out, text::fit(t, n)) << '"' << t << "\" " << n;
+    }
+    EXPECT_EQ(text::trim_right_view(t), text::trim_right(t)) << '"' << t << '"';
+  }
+  // Fitting a record to a part of itself.
+  std::string record = "N3XYZ-1   231000 !";
+  text::fit_into(record, std::string_view(record).substr(2, 5), 8);
+  EXPECT_EQ(record, "XYZ-1   ");
+  text::fit_into(record, record, 3);
+  EXPECT_EQ(record, "XYZ");
+}
+
 struct InstrCase {
   const char* name;
   std::string text;
@@ -69,6 +91,8 @@ TEST(BasicTextTest, FieldsAreCutAndPaddedToTheirWidth) {
   EXPECT_EQ(text::field(record, 1, 5), "N3XYZ");
   EXPECT_EQ(text::field(record, 4, 8), "YZ      ") << "a field running past the end reads blanks";
   EXPECT_EQ(text::field(record, 20, 3), "   ") << "a field wholly past the end reads blanks";
+  EXPECT_EQ(text::field(record, 0, 3), "N3X") << "a column before the first reads from the first";
+  EXPECT_EQ(text::field(record, 2, 20), "3XYZ                ");
   EXPECT_EQ(text::fit("ABCDEFGHIJ", 9), "ABCDEFGHI");
   EXPECT_EQ(text::fit("AB", 4), "AB  ");
 
@@ -86,6 +110,7 @@ TEST(BasicTextTest, FieldsAreCutAndPaddedToTheirWidth) {
       {"a short record grows with blanks", "..", 5, 3, "XYZ", "..  XYZ"},
       {"the last column of the record", "....", 4, 1, "Z", "...Z"},
       {"a column before the first changes nothing", "....", 0, 2, "ZZ", "...."},
+      {"a wide field takes its value and blanks", std::string(30, '.'), 2, 20, "N3XYZ-1", "." + std::string("N3XYZ-1") + std::string(13, ' ') + std::string(9, '.')},
   };
   for (auto c : cases) {
     text::set_field(c.record, c.column, c.width, c.value);
