@@ -33,7 +33,11 @@ std::string file_line(std::string_view text) {
   return line;
 }
 
-std::string record_line(std::string_view record) { return text::trim_right(file_line(record)); }
+std::string record_line(std::string_view record) {
+  std::string line = file_line(record);
+  line.resize(text::trim_right_view(line).size());
+  return line;
+}
 
 bool write_station_file(core::Station& station, const std::string& path,
                         const std::function<void(platform::OutputFile&)>& fill) {

@@ -45,7 +45,7 @@ void append_to_track_memory(core::Station& station, std::string_view record) {
   // end: the record is not kept.
   if (l.track_count >= core::kTrackLast) return;
   l.track_count += 1;
-  l.track[at(l.track_count)] = text::fit(record, core::position_record::kWidth);
+  text::fit_into(l.track[at(l.track_count)], record, core::position_record::kWidth);
 }
 
 void write_track_history(core::Station& station) {

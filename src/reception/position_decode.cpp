@@ -74,6 +74,18 @@ void build(core::Station& station, std::string_view record) {
   text::fit_into(station.reception.pending_position_record, record, pos::kWidth);
 }
 
+// build(record_start + first + second), written straight into the pending record.
+void build_after_start(core::Station& station, std::string_view first, std::string_view second = {}) {
+  const CurrentPacket& packet = station.reception.packet;
+  std::string& record = station.reception.pending_position_record;
+  text::fit_into(record, packet.callsign_field, pos::kCallsignField.width);
+  record += text::fit(station.time.ddhhmm, 6);
+  record += ' ';
+  record += first;
+  record += second;
+  record.resize(pos::kWidth, ' ');
+}
+
 }  // namespace
 
 void decode_plain_position(core::Station& station) {
@@ -83,7 +95,7 @@ void decode_plain_position(core::Station& station) {
   const int b = text::instr(packet.line, "!", std::max(kPlainSearchStart, packet.separator + 1));
   if (b == 0 || char_at(packet.line, b + 9) != "/" || char_at(packet.line, b + 5) != ".") return;
 
-  build(station, record_start(station) + "!******/" + text::mid(packet.line, b + 1));
+  build_after_start(station, "!******/", text::mid_view(packet.line, b + 1));
   // Text before the "!" (a greeting, a status) keeps the whole information field as the comment.
   const bool first = b == packet.separator + 1;
   hold_comment(r, first ? kPlainCommentStart : 1, "");
@@ -102,7 +114,7 @@ void decode_timed_position(core::Station& station) {
   // Both separators must be "/": a position on the alternate symbol table is not one of these.
   if (char_at(info, kStampSlash) != "/" || char_at(info, kTableSlash) != "/") return;
 
-  build(station, record_start(station) + info);
+  build_after_start(station, info);
   const int start = char_at(info, kTimedCourseSlash) == "/" ? kTimedCourseCommentStart : kTimedCommentStart;
   hold_comment(r, start, text::left(info, kStampPrefixLength) + "/");
   common_store(station);

@@ -96,7 +96,11 @@ void store_pending(core::Station& station, bool filtered) {
   station.run.pending_store_time = 0;
   const int index = station.lists.p_index;
   if (index < 0 || index > core::kPListLast) return;
-  const std::string record = text::fit(station.reception.pending_position_record, pos::kWidth);
+  // Nothing on the way to the lists changes the pending record, so a record of the full width is
+  // stored from where it is; any other is fitted first.
+  const std::string& pending = station.reception.pending_position_record;
+  const std::string fitted = pending.size() == pos::kWidth ? std::string() : text::fit(pending, pos::kWidth);
+  const std::string_view record = pending.size() == pos::kWidth ? std::string_view(pending) : std::string_view(fitted);
   if (filtered) {
     store_position(station, record);
   } else {
@@ -118,7 +122,7 @@ bool store_position(core::Station& station, std::string_view record) {
 void store_position_unfiltered(core::Station& station, std::string_view record) {
   core::StationLists& l = station.lists;
   if (l.p_index < 0 || l.p_index > core::kPListLast) return;
-  l.p_list[static_cast<std::size_t>(l.p_index)] = text::fit(record, pos::kWidth);
+  text::fit_into(l.p_list[static_cast<std::size_t>(l.p_index)], record, pos::kWidth);
   if (l.position_moved) files::append_to_track_memory(station, record);
 }
 
