@@ -33,6 +33,14 @@ std::string file_line(std::string_view text) {
   return line;
 }
 
+void write_record_line(platform::OutputFile& file, std::string_view record) {
+  if (record.find_first_of("\r\n\x1A") != std::string_view::npos) {
+    file.write_line(record_line(record));
+  } else {
+    file.write_line(text::trim_right_view(record));
+  }
+}
+
 std::string record_line(std::string_view record) {
   std::string line = file_line(record);
   line.resize(text::trim_right_view(line).size());

@@ -24,6 +24,9 @@ std::string in_subdirectory(std::string_view name, std::string_view directory);
 std::string file_line(std::string_view text);
 // A record as a line: the same, with its trailing blanks removed.
 std::string record_line(std::string_view record);
+// Writes record_line(record) and the line end to `file`, copying the record only when it holds a
+// character that must become a blank.
+void write_record_line(platform::OutputFile& file, std::string_view record);
 
 // Opens `path` for writing (it becomes the file name in use), lets `fill` write the text and closes
 // it. Answers true only when the whole file reached the disk. On failure the old file is untouched

@@ -32,7 +32,7 @@ bool write_list(core::Station& station, const std::string& name, std::string_vie
   f.force_log_write = false;
   const int last = std::clamp(count, 0, static_cast<int>(N) - 1);
   return write_station_file(station, in_subdirectory(name, directory), [&](platform::OutputFile& file) {
-    for (int i = 1; i <= last; ++i) file.write_line(record_line(records[at(i)]));
+    for (int i = 1; i <= last; ++i) write_record_line(file, records[at(i)]);
   });
 }
 

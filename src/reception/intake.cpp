@@ -202,8 +202,13 @@ void beacon_text(core::Station& station) {
       l.duplicate_beacon) {
     l.packet_label = "BCN:";
     // The record stays under the sending station's callsign, also for an object's text.
-    record = text::fit(text::fit(p.source, kObjectNameWidth) + " " + station.time.ddhhmm + " " + p.information,
-                       bcn::kWidth);
+    // fit(fit(source, 9) + " " + DDHHMM + " " + information, width), written in place.
+    text::fit_into(record, p.source, kObjectNameWidth);
+    record += ' ';
+    record += station.time.ddhhmm;
+    record += ' ';
+    record += p.information;
+    record.resize(bcn::kWidth, ' ');
     if (!l.duplicate_beacon && (!station.settings.other_packets || station.ui.grid_square_mode)) {
       append_to_all(station, record);
       new_entry_announcement(station);

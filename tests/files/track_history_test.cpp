@@ -117,6 +117,18 @@ TEST_F(TrackHistoryTest, FullMemoryIsWrittenBeforeTheNextRecord) {
   EXPECT_EQ(station.lists.track[6], mover);
 }
 
+TEST_F(TrackHistoryTest, LineEndsInsideARecordAreWrittenAsBlanks) {
+  fill_track(3);
+  // A comment that came with a stray CR and a Ctrl-Z: each would end the line (or the file) early.
+  station.lists.track[2] = text::fit("T2        231000 !******/3930.00N/07630.00W>ab\rcd\x1A  ", core::position_record::kWidth);
+  files::write_track_history(station);
+  const std::vector<std::string> lines = lines_of("HSTS/TK231000.HST");
+  ASSERT_EQ(lines.size(), 3U);
+  EXPECT_EQ(lines[0], text::trim_right(track_record(1)));
+  EXPECT_EQ(lines[1], "T2        231000 !******/3930.00N/07630.00W>ab cd");
+  EXPECT_EQ(lines[2], text::trim_right(track_record(3)));
+}
+
 TEST_F(TrackHistoryTest, EmptyMemoryWritesNothing) {
   files::write_track_history(station);
   EXPECT_FALSE(exists("HSTS/TK231000.HST"));
