@@ -330,6 +330,8 @@ void show_all_list(core::Station& station) {
     console::frame_pixel_rows(station, 24 * 14, 25 * 14 - 1, kPauseFrame);
     const bool quit = console::wait_key(station) == "Q";
     console::print_at(station, 25, 1, std::string(kPauseBlanks, ' '));
+    // The frame goes with its prompt: left there, the listing would scroll it up the page.
+    console::frame_pixel_rows(station, 24 * 14, 25 * 14 - 1, display.text_background());
     display.locate(row, column);
     if (quit) break;
   }

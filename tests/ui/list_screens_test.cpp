@@ -421,6 +421,16 @@ TEST_F(ListScreensTest, AllPausesEvery18EntriesAndQStopsAfterTheCurrentOne) {
   EXPECT_EQ(row(24).substr(0, 6), "| TNC ");
 }
 
+TEST_F(ListScreensTest, AllPauseFrameGoesWithItsPromptSoNothingScrollsUpTheList) {
+  fill_all(40);
+  fake.keyboard.push_key(" ");
+  fake.keyboard.push_key(" ");
+  ui::show_all_list(station);
+  for (int y = 0; y < 24 * 14; ++y) {
+    for (const int x : {0, 320, 639}) ASSERT_NE(fake.display.pixel(x, y), 11) << x << "," << y;
+  }
+}
+
 TEST_F(ListScreensTest, AllGoesOnWhenNoKeyComesWithin15Seconds) {
   fill_all(20);
   ui::show_all_list(station);

@@ -259,6 +259,10 @@ TEST_F(WindowTest, TypedKeysArriveAsPcKeyCodes) {
       {"shift+Down", "2"},
       {"shift+Left", "4"},
       {"shift+Right", "6"},
+      {"KP_Up", extended(0x48)},
+      {"shift+KP_Up", "8"},
+      {"shift+KP_8", "8"},
+      {"shift+KP_4", "4"},
   };
   platform::Display page(errors_);
   unsigned long id = 0;

@@ -90,7 +90,10 @@ Translation translate(const SDL_Keysym& keysym) {
     return t;
   }
   for (const CursorKey& c : kCursorKeys) {
-    const bool keypad_as_cursor = k == c.keypad && !num_lock;
+    // Shift with a keypad arrow is the fast move whatever Num Lock says: with Num Lock on, the
+    // layout turns the key back into an arrow, which would otherwise arrive as nothing at all.
+    const bool shifted_keypad_arrow = k == c.keypad && shift && c.with_shift != 0;
+    const bool keypad_as_cursor = k == c.keypad && (!num_lock || shifted_keypad_arrow);
     if (k != c.key && !keypad_as_cursor) continue;
     t.consumed = true;
     if (alt) return t;  // Alt with the cursor block: nothing the program knows
