@@ -106,6 +106,8 @@ class Shell {
   virtual ~Shell() = default;
   // Runs until the operator leaves it; answers false when no interpreter could be started.
   virtual bool run_interactive() = 0;
+  // Why the last run_interactive() could not start one, for the operator.
+  virtual std::string failure() const { return "no command interpreter can be started here"; }
 };
 
 // The one wait of the program. Returns after `seconds`, or earlier when input arrives.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/station.hpp"
+#include "text/basic_text.hpp"
 #include "core/station_lists.hpp"
 #include "files/backup.hpp"
 #include "files/track_history.hpp"
@@ -51,7 +52,13 @@ platform::DisplayMode graphics_mode(const core::Station& station) {
 }
 
 void run_command_interpreter(core::Station& station) {
-  if (station.platform.shell != nullptr) station.platform.shell->run_interactive();
+  platform::Shell* shell = station.platform.shell;
+  if (shell == nullptr || !shell->run_interactive()) {
+    // Nothing ran: the screen stays as it is, and the operator is told why.
+    const std::string why = shell != nullptr ? shell->failure() : "no command interpreter can be started here";
+    console::print_at(station, 25, 1, text::fit(" DOS shell not started: " + why, 80));
+    return;
+  }
   station.display().set_mode(graphics_mode(station));
   tnc::show_time_line(station);
 }

@@ -36,9 +36,11 @@ class FakeShell final : public platform::Shell {
  public:
   bool run_interactive() override {
     ++runs;
-    return true;
+    return !refuses;
   }
+  std::string failure() const override { return "no terminal here"; }
   int runs = 0;
+  bool refuses = false;  // as a station without terminal or terminal emulator
 };
 
 struct FakePlatform {

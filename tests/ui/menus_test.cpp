@@ -176,6 +176,16 @@ TEST_F(MenusTest, FileDosRunsTheCommandInterpreterAndReturnsToGraphics) {
   EXPECT_EQ(fake.display.mode(), platform::DisplayMode::cga_640x200x2);
 }
 
+TEST_F(MenusTest, FileDosWithoutAnyTerminalSaysWhyAndLeavesTheScreen) {
+  fake.shell.refuses = true;
+  station.display().locate(10, 1);
+  station.display().print("still here");
+  keys({"F", "d"});
+  EXPECT_EQ(fake.shell.runs, 1);
+  EXPECT_EQ(row(10).substr(0, 10), "still here");
+  EXPECT_EQ(text::trim_right(row(25)), " DOS shell not started: no terminal here");
+}
+
 TEST_F(MenusTest, SaveMapStoresTheViewThatTheDigitRecalls) {
   station.view.centre_latitude = 40.5;
   station.view.centre_longitude = 74.5;

@@ -17,7 +17,7 @@ namespace {
 
 // Runs a program and waits for it. Answers false when it could not be started at all; a pipe that
 // closes on exec tells the parent whether the exec itself failed.
-bool run_and_wait(const std::vector<std::string>& command) {
+bool run_and_wait(const std::vector<std::string>& command, bool on_controlling_terminal = false) {
   int report[2];
   if (::pipe2(report, O_CLOEXEC) != 0) return false;
   // While the shell runs, an interrupt typed at it is the shell's business, not the station's.
@@ -29,6 +29,14 @@ bool run_and_wait(const std::vector<std::string>& command) {
   if (child == 0) {
     ::sigaction(SIGINT, &old_int, nullptr);
     ::sigaction(SIGQUIT, &old_quit, nullptr);
+    // Started with its input elsewhere (a pipe, /dev/null), the shell still talks on the terminal.
+    if (on_controlling_terminal && ::isatty(STDIN_FILENO) == 0) {
+      const int tty = ::open("/dev/tty", O_RDWR);
+      if (tty >= 0) {
+        for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(tty, fd);
+        if (tty > STDERR_FILENO) ::close(tty);
+      }
+    }
     std::vector<char*> argv;
     for (const std::string& part : command) argv.push_back(const_cast<char*>(part.c_str()));
     argv.push_back(nullptr);
@@ -69,6 +77,13 @@ bool on_path(const std::string& program) {
   }
 }
 
+bool has_controlling_terminal() {
+  const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (tty < 0) return false;
+  ::close(tty);
+  return true;
+}
+
 bool has_window_system() {
   const char* x = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -80,11 +95,23 @@ bool has_window_system() {
 bool PosixShell::run_interactive() {
   const char* shell = std::getenv("SHELL");
   const std::string program = (shell != nullptr && *shell != '\0') ? shell : "/bin/sh";
-  if (::isatty(STDIN_FILENO) != 0) return run_and_wait({program});
-  if (!has_window_system()) return false;
-  for (const char* terminal : {"x-terminal-emulator", "xterm"}) {
-    if (on_path(terminal)) return run_and_wait({terminal, "-e", program});
+  failure_.clear();
+  if (::isatty(STDIN_FILENO) != 0 || has_controlling_terminal()) {
+    if (run_and_wait({program}, true)) return true;
+    failure_ = program + " cannot be started";
+    return false;
   }
+  if (!has_window_system()) {
+    failure_ = "no terminal, and no window system for a terminal emulator";
+    return false;
+  }
+  for (const char* terminal : {"x-terminal-emulator", "xterm"}) {
+    if (!on_path(terminal)) continue;
+    if (run_and_wait({terminal, "-e", program})) return true;
+    failure_ = std::string(terminal) + " cannot be started";
+    return false;
+  }
+  failure_ = "no terminal, and no terminal emulator installed (x-terminal-emulator, xterm)";
   return false;
 }
 
