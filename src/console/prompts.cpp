@@ -1,6 +1,8 @@
 // The one-key wait, the menu row and the typed-answer row.
 #include "console/prompts.hpp"
 
+#include <algorithm>
+
 #include "text/basic_text.hpp"
 #include "core/station.hpp"
 #include "console/screen.hpp"
@@ -19,12 +21,29 @@ double seconds_since(core::Station& station, double start) {
   return elapsed;
 }
 
+// The window's text cursor stays on while the program waits for the operator, and goes however the
+// wait ends (an answer, the time limit, or the end of the run).
+class CaretWhileWaiting {
+ public:
+  explicit CaretWhileWaiting(platform::Display& display) : display_(display), was_shown_(display.caret_shown()) {
+    display_.show_caret(true);
+  }
+  ~CaretWhileWaiting() { display_.show_caret(was_shown_); }
+  CaretWhileWaiting(const CaretWhileWaiting&) = delete;
+  CaretWhileWaiting& operator=(const CaretWhileWaiting&) = delete;
+
+ private:
+  platform::Display& display_;
+  bool was_shown_;
+};
+
 }  // namespace
 
 std::string wait_key(core::Station& station) {
   std::string answer;
   const double start = station.now();
   platform::Keyboard& keyboard = *station.platform.keyboard;
+  const CaretWhileWaiting caret(station.display());
   for (;;) {
     answer = keyboard.read_key();
     // Closing the window answers a one-key question as Enter does: nothing chosen.
@@ -44,6 +63,8 @@ std::string wait_key(core::Station& station) {
 std::string menu_prompt(core::Station& station, std::string_view menu_text) {
   print_at(station, 25, 1, text::left(" " + std::string(menu_text) + " ? _" + std::string(40, ' '), 80));
   frame_pixel_rows(station, 24 * 14, 25 * 14 - 1, 11);
+  // The caret stands on the "_", whose own stroke the frame's bottom line covers.
+  station.display().locate(25, std::min(static_cast<int>(menu_text.size()) + 5, 80));
   const std::string answer = wait_key(station);
   print_at(station, 25, 1, std::string(80, ' '));
   return answer;
@@ -66,6 +87,7 @@ std::string input_line(core::Station& station, int max_length) {
   std::string typed;
   const int row = display.cursor_row();
   const int column = display.cursor_column();
+  const CaretWhileWaiting caret(display);
   const auto redraw = [&](std::size_t previous_length) {
     display.locate(row, column);
     display.print(typed);

@@ -129,8 +129,13 @@ class Display {
   void present() const;
   // Bumped on every change, so a window redraws only when something changed.
   std::uint64_t generation() const { return generation_; }
+  // The text cursor (a blinking underline where the next typed character goes) is shown by the
+  // window while the program waits for a key or a typed line; it is no part of the page.
+  void show_caret(bool shown) { caret_ = shown; }
+  bool caret_shown() const { return caret_; }
 
  private:
+  bool caret_ = false;
   // Characters into consecutive cells of one row (the caller keeps them on the row).
   void put_run(int row, int column, std::string_view text);
   // Draws the glyphs of the cells written since their pixels were last needed: all of them, or those

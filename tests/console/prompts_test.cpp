@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "support/station_fixture.hpp"
 
 namespace loxe {
@@ -55,6 +59,48 @@ TEST_F(PromptsTest, WaitKeyAcrossMidnightStillEnds) {
   EXPECT_EQ(console::wait_key(night), "");
   EXPECT_LT(late.clock.elapsed_seconds(), 16);
 }
+
+// While the program waits for the operator the window shows its text cursor where the next typed
+// character goes: on the menu's "_", after what has been typed of a line. It goes with the wait.
+struct CaretCase {
+  const char* name;
+  std::function<void(core::Station&)> ask;
+  std::vector<std::string> keys_before_the_look;
+  int row, column;
+  friend void PrintTo(const CaretCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CaretWhileWaiting : public PromptsTest, public ::testing::WithParamInterface<CaretCase> {};
+
+TEST_P(CaretWhileWaiting, StandsWhereTheNextCharacterGoesAndGoesAfterwards) {
+  bool shown = false;
+  int row = 0, column = 0;
+  fake.keyboard.set_shot_writer([&](const std::string&) {
+    shown = fake.display.caret_shown();
+    row = fake.display.cursor_row();
+    column = fake.display.cursor_column();
+  });
+  for (const std::string& k : GetParam().keys_before_the_look) fake.keyboard.push_key(k);
+  fake.keyboard.push_shot("look");
+  fake.keyboard.push_key("\r");
+  GetParam().ask(station);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(row, GetParam().row);
+  EXPECT_EQ(column, GetParam().column);
+  EXPECT_FALSE(fake.display.caret_shown());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, CaretWhileWaiting,
+    ::testing::Values(CaretCase{"menu_on_its_underline",
+                                [](core::Station& s) { console::menu_prompt(s, "SETUP:  Beeps, GPSoptns"); }, {}, 25, 28},
+                      CaretCase{"line_after_the_typed_text",
+                                [](core::Station& s) {
+                                  console::prompt_row(s);
+                                  console::input_line(s, 9);
+                                },
+                                {"A", "B"}, 23, 4}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PromptsTest, MenuIsFramedOnRow25WhileItWaitsThenBlanked) {
   std::string row_while_waiting;

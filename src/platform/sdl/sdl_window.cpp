@@ -205,6 +205,15 @@ struct SdlWindow::State {
   int audio_rate = kSampleRate;
   double phase = 0;  // of the square wave, in cycles, so tones that follow each other join up
 
+  // The text cursor as the page last showed it, and whether its blink is in the lit half.
+  struct Caret {
+    bool shown = false;
+    int row = 0, column = 0, row_height = 14, page_height = 350;
+    std::uint32_t colour = 0xFFFFFFFFU;
+    bool lit = false;
+    bool operator==(const Caret&) const = default;
+  } caret;
+
   std::deque<std::string> keys;
   bool swallow_text = false;
   bool keyboard_in_use = true;
@@ -347,6 +356,13 @@ double SdlWindow::pump(double timeout_seconds) {
         break;
     }
   }
+  // The caret blinks about twice a second; each change of its half redraws the window.
+  constexpr std::uint32_t kCaretHalfPeriodMs = 265;
+  const bool lit = s.caret.shown && (SDL_GetTicks() / kCaretHalfPeriodMs) % 2 == 0;
+  if (lit != s.caret.lit) {
+    s.caret.lit = lit;
+    s.needs_redraw = true;
+  }
   if (closed) {
     if (!s.keyboard_in_use) throw ExitRequest{0};
     s.keys.emplace_back(kWindowClose);
@@ -366,6 +382,17 @@ double SdlWindow::pump(double timeout_seconds) {
     target.x = (w - target.w) / 2;
     target.y = (h - target.h) / 2;
     SDL_RenderCopy(s.renderer, s.texture, nullptr, &target);
+    if (s.caret.lit) {
+      // Two pixel rows at the bottom of the cursor's cell, in the text colour.
+      const State::Caret& c = s.caret;
+      const auto x_of = [&](int x) { return target.x + x * target.w / kScreenWidth; };
+      const auto y_of = [&](int y) { return target.y + y * target.h / std::max(1, c.page_height); };
+      const int top = c.row * c.row_height - 2;
+      const SDL_Rect bar{x_of((c.column - 1) * 8), y_of(top), std::max(1, x_of(c.column * 8) - x_of((c.column - 1) * 8)),
+                         std::max(1, y_of(top + 2) - y_of(top))};
+      SDL_SetRenderDrawColor(s.renderer, (c.colour >> 16) & 0xFF, (c.colour >> 8) & 0xFF, c.colour & 0xFF, 255);
+      SDL_RenderFillRect(s.renderer, &bar);
+    }
     SDL_RenderPresent(s.renderer);
     s.needs_redraw = false;
   }
@@ -400,6 +427,18 @@ void SdlWindow::present(const Display& display) {
     }
     s.shown_any = true;
     s.shown_generation = display.generation();
+    s.needs_redraw = true;
+  }
+  State::Caret caret = s.caret;
+  caret.shown = display.caret_shown();
+  caret.row = display.cursor_row();
+  caret.column = display.cursor_column();
+  caret.row_height = display.row_height();
+  caret.page_height = display.height();
+  caret.colour = kStandardPalette[static_cast<std::size_t>(display.shown_colour(display.text_foreground() & 15))];
+  if (!caret.shown) caret.lit = false;
+  if (!(caret == s.caret)) {
+    s.caret = caret;
     s.needs_redraw = true;
   }
   pump(0);
