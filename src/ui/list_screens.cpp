@@ -53,6 +53,7 @@ void begin_screen(core::Station& station, const char* screen_name) {
   station.display().clear();
   station.ui.current_screen = screen_name;
   station.ui.message_lines_on_screen = false;
+  station.ui.full_length_shown = false;
 }
 
 // The coloured band behind the title and headings of the paged lists.
@@ -158,7 +159,12 @@ MarkerLine marker_line(const core::Station& station, int start) {
   MarkerLine line;
   line.entry = start - 1 + static_cast<int>(std::floor(offset / text_row_height(station)));
   line.screen_row = line.entry - start + kFirstListRow;
-  if (line.screen_row < kFirstListRow || line.screen_row > kLastListRow) line.entry = kNoLine;
+  if (line.screen_row < kFirstListRow || line.screen_row > kLastListRow) {
+    line.entry = kNoLine;
+  } else if (station.ui.full_length_shown) {
+    const int entry = station.ui.full_length_rows[at(line.screen_row)];
+    line.entry = entry >= 0 ? entry : kNoLine;
+  }
   return line;
 }
 
@@ -238,6 +244,26 @@ void list_selected_stations(core::Station& station, std::string_view selection) 
   console::frame_pixel_rows(station, 23 * 14, 24 * 14 - 1, kLegendFrame);
 }
 
+// The full-length lines take one row for every 80 characters. Only the entries that fit above the
+// bottom rows are shown, so the page never scrolls its title away, and each row remembers its entry.
+void show_full_length_rows(core::Station& station, int start, int end, int count) {
+  constexpr int kLastRow = kFirstListRow + kListPageStep;  // where the one-row form ends too
+  UiState& ui = station.ui;
+  ui.full_length_shown = true;
+  ui.full_length_rows.fill(-1);
+  int row = kFirstListRow;
+  int i = start;
+  for (; i <= end; ++i) {
+    const std::string line = latest_row(station, i, true);
+    const int rows = std::max(1, (static_cast<int>(line.size()) + platform::kTextColumns - 1) / platform::kTextColumns);
+    if (row + rows - 1 > kLastRow) break;
+    console::print_at(station, row, 1, line);
+    for (int r = row; r < row + rows; ++r) ui.full_length_rows[at(r)] = i;
+    row += rows;
+  }
+  if (i > count && row <= kLastRow) console::print_at(station, row, 1, kBlankRow);
+}
+
 void show_latest_list(core::Station& station) {
   begin_screen(station, "LSL");
   fill_band(station, kBandLatest);
@@ -253,6 +279,10 @@ void show_latest_list(core::Station& station) {
   show_page_indicator(station, start, count);
 
   const bool full_length = station.ui.last_command_key == ">";
+  if (full_length) {
+    show_full_length_rows(station, start, end, count);
+    return;
+  }
   station.display().locate(kFirstListRow, 1);
   for (int i = start; i <= end; ++i) print_line(station, latest_row(station, i, full_length));
   if (end == count) print_line(station, kBlankRow);

@@ -2,6 +2,7 @@
 // What the operator interface remembers between keys: the screen being shown, the last command key,
 // the hooked and current stations and the modes that stay on across keys.
 
+#include <array>
 #include <string>
 
 namespace loxe::ui {
@@ -36,6 +37,10 @@ struct UiState {
     int direction = 0;
   };
   ListMarker list_marker;
+  // While the LATEST list shows its full-length lines (some entries on two rows), the entry each
+  // text row belongs to (-1: none), so the marker names the entry it stands on.
+  bool full_length_shown = false;
+  std::array<int, 26> full_length_rows{};
   // The ring around the station the cursor was last put on: its colour (also the frame of the hooked
   // display) and its place, so the next one can erase it.
   int ring_colour = 10;

@@ -249,6 +249,39 @@ TEST_F(ListScreensTest, LatestFullLengthFormTakesTwoRowsForALongRecord) {
   EXPECT_EQ(row(8), station.lists.latest[2].substr(0, 80));
 }
 
+// Long beacon texts take two rows each: only the entries that fit are shown, nothing scrolls, and the
+// marker names the entry whose row it stands on.
+TEST_F(ListScreensTest, LatestFullLengthShowsWhatFitsAndTheMarkerNamesItsEntry) {
+  fill_latest(20);
+  for (int i = 1; i <= 20; ++i) {
+    station.lists.latest[static_cast<std::size_t>(i)] = beacon_record(callsign_of(i), std::string(100, 'a' + i % 26));
+  }
+  station.ui.last_command_key = ">";
+  ui::show_latest_list(station);
+  EXPECT_EQ(row(2).substr(4, 36), " LATEST BCNS time of latest receipt ");
+  EXPECT_EQ(row(4).substr(0, 4), "UNIT");
+  EXPECT_EQ(row(6).substr(0, 3), "OWN");
+  EXPECT_EQ(rows_starting_with(callsign_of(8)), 1);
+  EXPECT_EQ(row(21).substr(0, 4), callsign_of(8).substr(0, 4));
+  EXPECT_EQ(rows_starting_with(callsign_of(9)), 0) << "an entry that would reach row 24 is not shown";
+  // The marker starts above the list; each step down is one row: the own entry, then entry 1 on two.
+  down(1);
+  EXPECT_EQ(ui::marker_line(station, 0).entry, 0);
+  down(1);
+  EXPECT_EQ(ui::marker_line(station, 0).entry, 1);
+  down(1);
+  EXPECT_EQ(ui::marker_line(station, 0).entry, 1) << "the second row of the entry is the entry";
+  down(12);
+  EXPECT_EQ(ui::marker_line(station, 0).screen_row, 20);
+  EXPECT_EQ(ui::marker_line(station, 0).entry, 7);
+
+  // The one-row form maps a row to an entry again.
+  station.ui.last_command_key = "L";
+  ui::show_latest_list(station);
+  down(3);
+  EXPECT_EQ(ui::marker_line(station, 0).entry, 2);
+}
+
 TEST_F(ListScreensTest, LatestHeadingsAndBand) {
   fill_latest(1);
   station.ui.message_lines_on_screen = true;
