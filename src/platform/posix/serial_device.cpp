@@ -281,6 +281,9 @@ class ReopeningPort : public SerialPort {
           buffer_.erase(0, buffer_.size() - record_size_);
           overflow_due_ = true;
         }
+        // A short read took all there was: asking again would only answer "nothing yet" (a hang-up
+        // behind the data is seen by the next read).
+        if (static_cast<std::size_t>(n) < sizeof chunk) return;
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
