@@ -2,6 +2,7 @@
 // A station for the benchmarks: the in-memory display, a virtual clock, a keyboard that never types,
 // a silent speaker and a station directory; no ports.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,14 @@
 #include "platform/virtual/virtual_clock.hpp"
 
 namespace loxe::bench {
+
+// Where a benchmark writes its files: in memory where the machine has it (/dev/shm), so that a
+// figure is of the program's work and not of the disk's flushes of the track histories it writes.
+inline std::filesystem::path scratch_path(const std::string& name) {
+  std::error_code ignored;
+  const std::filesystem::path shm = "/dev/shm";
+  return (std::filesystem::is_directory(shm, ignored) ? shm : std::filesystem::temp_directory_path()) / name;
+}
 
 struct BenchStation {
   explicit BenchStation(const std::string& station_directory = ".") : files(station_directory, platform.errors) {

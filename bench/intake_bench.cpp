@@ -33,7 +33,7 @@ using namespace loxe;
 
 // A scratch station directory, so that track histories and logs written on the way land somewhere.
 struct ScratchDirectory {
-  std::filesystem::path path = std::filesystem::temp_directory_path() / "loxe-intake-bench";
+  std::filesystem::path path = bench::scratch_path("loxe-intake-bench");
   ScratchDirectory() {
     std::filesystem::create_directories(path / "HSTS");
     std::filesystem::create_directories(path / "LOGS");

@@ -16,6 +16,7 @@
 #include "allocation_counter.hpp"
 #include "app/program.hpp"
 #include "bench_capture.hpp"
+#include "bench_station.hpp"
 
 namespace {
 
@@ -29,16 +30,8 @@ constexpr double kFirstLineSeconds = 10;
 // Time for the last line to be read, and for a beacon exchange that may be under way.
 constexpr double kTailSeconds = 30;
 
-// The files of a run are written to memory where the machine has it (/dev/shm): the benchmark is of
-// the program's work, not of the disk's flushes of the track histories it writes.
-fs::path scratch_root() {
-  std::error_code ignored;
-  const fs::path shm = "/dev/shm";
-  return (fs::is_directory(shm, ignored) ? shm : fs::temp_directory_path()) / "loxe-replay-bench";
-}
-
 struct ReplayFiles {
-  fs::path root = scratch_root();
+  fs::path root = bench::scratch_path("loxe-replay-bench");
   fs::path capture = root / "replay.cap";
   std::string bytes;
   std::string last_line;
