@@ -30,8 +30,8 @@ constexpr double kLetterAspect = 0.75;
 constexpr int kChartColour = 14;
 
 // The rectangle a picture has drawn into so far. A fill never leaves it: a closed outline fills just
-// as it would anyway, and an outline that does not quite close (the pennants of the advisory and gale
-// pictures stop two pixels short of their pole) colours its own corner instead of the whole map.
+// as it would anyway, and an outline that does not quite close colours its own corner instead of the
+// whole map.
 struct Extent {
   int left, top, right, bottom;
 

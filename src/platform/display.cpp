@@ -413,11 +413,13 @@ void Display::line(int x1, int y1, int x2, int y2, int colour, std::uint16_t pat
   }
   // The rounded points of axis_offset, found by carrying the remainders from step to step instead
   // of dividing at each one (an axis moves at most one pixel a step).
+  // A point exactly halfway between two pixels takes the one nearer the start, as midpoint stepping
+  // does; rounding it away would open one-pixel gaps where strokes of a picture meet.
   const std::int64_t twice_n = 2 * n;
-  std::int64_t ox = 0, oy = 0, rest_x = n, rest_y = n;
+  std::int64_t ox = 0, oy = 0, rest_x = n - 1, rest_y = n - 1;
   if (first > 0) {
-    const Wide start_x = Wide{2} * first * mx + n;
-    const Wide start_y = Wide{2} * first * my + n;
+    const Wide start_x = Wide{2} * first * mx + n - 1;
+    const Wide start_y = Wide{2} * first * my + n - 1;
     ox = static_cast<std::int64_t>(start_x / twice_n);
     rest_x = static_cast<std::int64_t>(start_x % twice_n);
     oy = static_cast<std::int64_t>(start_y / twice_n);

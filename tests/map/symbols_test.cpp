@@ -128,8 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"fire_layers", ':', {{-16, -2, 12}, {0, -6, 4}, {-9, -8, 6}, {9, -6, 6}}},
         PictureCase{"snow_three_stars", '*', {{0, 0, kSymbol}, {25, -6, kSymbol}, {-29, 0, kSymbol}, {10, 0, 0}}},
         PictureCase{"ambulance_red_cross", 'a', {{-5, -1, 12}, {-2, -4, 12}, {-3, 2, 12}, {-9, 1, kSymbol}}},
-        // The pennant's outline stops short of its pole; its fill keeps to the picture's own rectangle.
-        PictureCase{"advisory_pennant_filled", '<', {{4, -14, 12}, {-7, -15, 12}, {7, 10, 12}, {-6, 10, 0}, {12, 0, 0}}}),
+        // The pennants close on their pole, so each fill stays inside its triangle: the rest of the
+        // picture's rectangle stays clear.
+        PictureCase{"advisory_pennant_filled", '<', {{4, -14, 12}, {-7, -15, 12}, {7, 10, 0}, {-6, 10, 0}, {12, 0, 0}, {8, -8, 0}}},
+        PictureCase{"gale_two_pennants_filled", 'g', {{4, -14, 12}, {5, -5, 12}, {10, -10, 0}, {-6, 10, 0}, {10, 5, 0}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Fills that find no closed outline are kept to their own picture; nothing else spills either.

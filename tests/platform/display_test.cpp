@@ -293,7 +293,8 @@ TEST(DisplayClipping, DashPatternKeepsItsPhaseWhereTheLineEnters) {
 }
 
 // A line that crosses the edge of the page is drawn at the same points as the part of it on the
-// page would be: each step k of n at the exactly rounded point k/n of the way.
+// page would be: each step k of n at the exactly rounded point k/n of the way, a point halfway
+// between two pixels taking the one nearer the start.
 TEST(DisplayClipping, LinesAcrossTheEdgeKeepTheirExactPoints) {
   struct LineCase {
     const char* what;
@@ -320,7 +321,7 @@ TEST(DisplayClipping, LinesAcrossTheEdgeKeepTheirExactPoints) {
     std::set<std::pair<int, int>> expected;
     for (std::int64_t k = 0; k <= n; ++k) {
       if (((c.pattern >> (15 - k % 16)) & 1U) == 0) continue;
-      const std::int64_t ox = (2 * k * mx + n) / (2 * n), oy = (2 * k * my + n) / (2 * n);
+      const std::int64_t ox = (2 * k * mx + n - 1) / (2 * n), oy = (2 * k * my + n - 1) / (2 * n);
       const auto x = static_cast<int>(dx < 0 ? c.x1 - ox : c.x1 + ox);
       const auto y = static_cast<int>(dy < 0 ? c.y1 - oy : c.y1 + oy);
       if (x >= 0 && x < 640 && y >= 0 && y < 350) expected.insert({x, y});
