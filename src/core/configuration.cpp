@@ -69,7 +69,9 @@ class ItemReader {
   bool text(std::string& into) {
     std::string item;
     if (!raw_item(item)) return false;
-    into = printable(item);
+    // Control characters become blanks, and leading blanks are no part of an item however they
+    // came: so the text saved is the text a later start reads back.
+    into = text::trim_left(printable(item));
     return true;
   }
   bool line(std::string& into) {

@@ -16,6 +16,7 @@
 #include "text/basic_text.hpp"
 #include "core/record_layout.hpp"
 #include "map/position_text.hpp"
+#include "files/error_trap.hpp"
 #include "support/failing_files.hpp"
 #include "support/station_fixture.hpp"
 #include "tnc/periodic.hpp"
@@ -254,6 +255,40 @@ TEST_F(ConfigurationTest, BundledDemoFileReadsAndSavesUnchanged) {
 
   save_answering("");
   EXPECT_EQ(fake.dir.read("CFIG501.LOX"), demo.str());
+}
+
+// Whatever a file holds, the configuration saved from it reads back as itself: a second save writes
+// the same file as the first.
+TEST_F(ConfigurationTest, ASavedFileReadsBackAsItWasSaved) {
+  struct Case {
+    const char* what;
+    std::size_t line;  // of sample_lines()
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"NUL characters before a port", 1, std::string(21, '\0') + "COM2:"},
+      {"a tab before a path", 11, "\tWIDE1-1"},
+      {"control characters inside a baud text", 5, "12\x01" "00"},
+      {"an item of nothing but NULs", 15, std::string(5, '\0')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> lines = sample_lines();
+    lines[c.line] = c.text;
+    fake.dir.write("CFIG501.LOX", joined(lines));
+    std::string saves[2];
+    for (int pass = 0; pass < 2; ++pass) {
+      core::Station again(fake.platform);
+      files::install_error_trap(again);
+      again.time.ddhhmm = "000000";
+      again.run.configuration_file = pass == 0 ? "\\CFIG501.LOX" : "\\CFIG501.ONE";
+      core::read_configuration(again);
+      core::write_configuration(again, pass == 0 ? "\\CFIG501.ONE" : "\\CFIG501.TWO");
+      saves[pass] = fake.dir.read(pass == 0 ? "CFIG501.ONE" : "CFIG501.TWO");
+    }
+    EXPECT_EQ(saves[0], saves[1]);
+  }
+  files::install_error_trap(station);
 }
 
 TEST_F(ConfigurationTest, ReadTakesEachItemInItsPlace) {
