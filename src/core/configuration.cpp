@@ -115,6 +115,8 @@ class ItemReader {
 };
 
 void read_own_record(Station& station, const std::string& line) {
+  // A blank line names no station: the own record stays as it was.
+  if (text::trim_right(printable(line)).empty()) return;
   std::string record = text::fit(printable(line), position_record::kWidth);
   set_field(record, position_record::kReceiveTime, station.time.ddhhmm);
   station.lists.p_list[0] = record;

@@ -291,6 +291,24 @@ TEST_F(ConfigurationTest, ASavedFileReadsBackAsItWasSaved) {
   files::install_error_trap(station);
 }
 
+// An empty file leaves the own record blank; saved, it reads back blank, not as a record of nobody
+// heard at the time of the read.
+TEST_F(ConfigurationTest, AnEmptyFileSavesWhatReadsBackAlike) {
+  fake.dir.write("CFIG501.LOX", "");
+  std::string saves[2];
+  for (int pass = 0; pass < 2; ++pass) {
+    core::Station again(fake.platform);
+    files::install_error_trap(again);
+    again.time.ddhhmm = "000000";
+    again.run.configuration_file = pass == 0 ? "\\CFIG501.LOX" : "\\CFIG501.ONE";
+    core::read_configuration(again);
+    core::write_configuration(again, pass == 0 ? "\\CFIG501.ONE" : "\\CFIG501.TWO");
+    saves[pass] = fake.dir.read(pass == 0 ? "CFIG501.ONE" : "CFIG501.TWO");
+  }
+  EXPECT_EQ(saves[0], saves[1]);
+  files::install_error_trap(station);
+}
+
 TEST_F(ConfigurationTest, ReadTakesEachItemInItsPlace) {
   fake.dir.write("CFIG501.LOX", joined(sample_lines()));
   core::read_configuration(station);
