@@ -36,14 +36,6 @@ int text_row_height(const core::Station& station) {
 
 int rounded(double v) { return static_cast<int>(std::lround(v)); }
 
-// lround for the coordinates of a segment near the page (well inside +-2^52), without the library
-// call: the fraction left by truncation is exact, so halves still go away from zero.
-int rounded_near_page(double v) {
-  const auto whole = static_cast<std::int64_t>(v);
-  const double fraction = v - static_cast<double>(whole);
-  return static_cast<int>(fraction >= 0.5 ? whole + 1 : fraction <= -0.5 ? whole - 1 : whole);
-}
-
 // Cuts the segment to the box by the parametric (Liang-Barsky) method; false when nothing is left.
 bool clip_to_box(double& x1, double& y1, double& x2, double& y2, double left, double top, double right,
                  double bottom) {
@@ -157,10 +149,10 @@ void draw_map_line(platform::Display& display, double x1, double y1, double x2, 
     // range): known before rounding.
     return;
   }
-  const int ix1 = rounded_near_page(x1);
-  const int iy1 = rounded_near_page(y1);
-  const int ix2 = rounded_near_page(x2);
-  const int iy2 = rounded_near_page(y2);
+  const int ix1 = rounded(x1);
+  const int iy1 = rounded(y1);
+  const int ix2 = rounded(x2);
+  const int iy2 = rounded(y2);
   // Wholly beside the page: the display would only walk it.
   if ((ix1 < 0 && ix2 < 0) || (iy1 < 0 && iy2 < 0) || (ix1 >= display.width() && ix2 >= display.width()) ||
       (iy1 >= display.height() && iy2 >= display.height())) {
