@@ -5,6 +5,9 @@
 //   3  the command line, one argument a line, and every line as a port text
 //   4  DOS name patterns ("pattern\nname"): the matcher must agree with trying every split, and a
 //      station file name must never resolve outside the station directory
+//   5  CAPGRID.dat: loaded, every chart of it read
+//   6  RESTORE.TNC: replayed to a TNC at quit
+//   7  the simulated TNC's command layer: the input typed at it in pieces, its answers read
 // Nothing may crash or reach undefined behaviour.
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +20,11 @@
 #include "core/configuration.hpp"
 #include "core/station.hpp"
 #include "files/error_trap.hpp"
+#include "map/grid_squares.hpp"
 #include "platform/key_script.hpp"
+#include "platform/sim/simulated_tnc.hpp"
+#include "platform/virtual/virtual_clock.hpp"
+#include "tnc/tnc_init.hpp"
 #include "platform/posix/station_files.hpp"
 #include "platform/sim/capture_reader.hpp"
 #include "support/fake_platform.hpp"
@@ -116,18 +123,69 @@ void dos_names(loxe::testing::FakePlatform& fake, std::string_view text) {
   if (path) check(path->rfind(fake.dir.path().string() + "/", 0) == 0);
 }
 
+// The TNC the station talks to at quit: it takes every line and has nothing to say itself.
+class SilentTnc final : public loxe::platform::SerialPort {
+ public:
+  int waiting() override { return 0; }
+  std::string read(int) override { return {}; }
+  void write(std::string_view) override {}
+  int modem_control() override { return 3; }
+  void set_modem_control(int) override {}
+};
+
+void cap_grid(loxe::testing::FakePlatform& fake, std::string_view text) {
+  fake.dir.write("CAPGRID.dat", std::string(text));
+  loxe::core::Station station(fake.platform);
+  loxe::files::install_error_trap(station);
+  loxe::map::load_cap_grid(station);
+  for (const std::string& record : station.view.cap_grid) {
+    check(record.size() <= loxe::map::kCapGridRecordWidth);
+    loxe::map::cap_chart(record);
+  }
+}
+
+void restore_file(loxe::testing::FakePlatform& fake, std::string_view text) {
+  fake.dir.write("RESTORE.TNC", std::string(text));
+  loxe::core::Station station(fake.platform);
+  loxe::files::install_error_trap(station);
+  station.settings.tnc_port_in_use = true;
+  station.link.tnc = std::make_unique<SilentTnc>();
+  const auto file = loxe::tnc::open_restore_file(station);
+  loxe::tnc::tnc_restore_at_quit(station, file.get());
+}
+
+void simulated_tnc(loxe::testing::FakePlatform& fake, std::string_view text) {
+  fake.dir.write("c.cap", "@1 N3ABC>LOXE:!3930.00N/07630.00W-\n@2 K3DEF>BEACON:hello\n");
+  loxe::platform::VirtualClock clock({2026, 12, 23, 10, 0, 0});
+  loxe::platform::ErrorChannel errors;
+  loxe::platform::SimulatedTncOptions options;
+  options.capture_path = (fake.dir.path() / "c.cap").string();
+  std::string error;
+  const auto port = loxe::platform::open_simulated_tnc(options, clock, errors, 2048, error);
+  check(port != nullptr);
+  for (std::size_t at = 0; at < text.size(); at += 7) {
+    port->write(text.substr(at, 7));
+    clock.advance(0.5);
+    check(port->waiting() <= 2048);
+    port->read(port->waiting());
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   static loxe::testing::FakePlatform fake;
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
-  switch (data[0] % 5) {
+  switch (data[0] % 8) {
     case 0: configuration_round_trip(fake, text); break;
     case 1: key_script(text); break;
     case 2: capture_lines(text); break;
     case 3: command_line(text); break;
-    default: dos_names(fake, text); break;
+    case 4: dos_names(fake, text); break;
+    case 5: cap_grid(fake, text); break;
+    case 6: restore_file(fake, text); break;
+    default: simulated_tnc(fake, text); break;
   }
   return 0;
 }
