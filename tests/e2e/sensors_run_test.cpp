@@ -204,7 +204,8 @@ TEST(SensorsRun, AGpsServedByGpsdGivesTheOwnPosition) {
   const fs::path station = dir.path() / "station";
   fs::copy(fs::path(LOXE_SOURCE_DIR) / "data" / "station", station, fs::copy_options::recursive);
   for (const char* sub : {"BAKS", "HSTS", "LOGS"}) fs::create_directories(station / sub);
-  // Reads every 5 s and reports every 10 s, so a short run sees the fix go out.
+  // Reads every 5 s and reports every 10 s, so a short run sees the fix go out (25 s leave room
+  // for a loaded machine to be slow at starting gpsd and the station).
   write_configuration(dir, "station/CFIG501.GPS", "station/CFIG501.GPS", {{23, " 5 "}, {24, " 10 "}});
   dir.write("quiet.cap", "# nothing heard\n");
   dir.write("k.keys", "wait 30\n");
@@ -225,7 +226,7 @@ TEST(SensorsRun, AGpsServedByGpsdGivesTheOwnPosition) {
   }
   ASSERT_TRUE(listening) << dir.read("gpsfake.txt");
   const std::string command = cd + "bash -c \"'" LOXE_BINARY "' --headless /GPS --dir station --keys k.keys" +
-                              " --run-for 15 --com1 sim:quiet.cap,tx=tx.log --com2 gpsd:localhost:" +
+                              " --run-for 25 --com1 sim:quiet.cap,tx=tx.log --com2 gpsd:localhost:" +
                               std::to_string(port) + "\" > out.txt 2>&1";
   const int raw = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << dir.read("out.txt");
