@@ -69,6 +69,23 @@ SHORT_NAMES = {
     "United States": "USA",
     "United Kingdom": "UK",
     "Russian Federation": "Russia",
+    "Bosnia and Herzegovina": "Bosnia-Herz.",
+    "Central African Republic": "Cent Afr Rep",
+    "French Southern Territories": "Fr S Terr.",
+    "United Arab Emirates": "UAE",
+    "Brunei Darussalam": "Brunei",
+    "Equatorial Guinea": "Eq Guinea",
+    "Guinea-Bissau": "Guin.-Bissau",
+    "British Indian Ocean Territory": "Br Ind Ocean",
+    "Saint Helena, Ascension and Tristan da Cunha": "St Helena",
+    "Democratic People's Republic of Korea": "N Korea",
+    "Republic of Korea": "S Korea",
+    "Sao Tome and Principe": "Sao Tome",
+    "Heard Island and McDonald Islands": "Heard I",
+    "C\u00f4te d'Ivoire": "Ivory Coast",
+    "New Brunswick": "N Brunswick",
+    "Democratic Republic of the Congo": "DR Congo",
+    "Republic of the Congo": "Congo",
 }
 
 
@@ -105,6 +122,12 @@ class Frame:
 
     def inside(self, dx, dy):
         return abs(dx) <= self.half_w and self.south <= dy + self.lat <= self.north
+
+    def west_longitude(self, lon_east):
+        """The longitude (west positive) of a point in this map's frame: within 180 degrees of the
+        origin, so that a place across the 180 meridian keeps its side of the map."""
+        dx, _ = self.local(lon_east, 0.0)
+        return self.lon_west - dx
 
     def record(self, dx, dy):
         x = int(round(dx * self.scale))
@@ -284,8 +307,27 @@ def read_multisegment(path):
     return lines
 
 
+def east_longitude(lon):
+    """A longitude east brought into -180 (exclusive) to 180."""
+    lon = (lon + 180.0) % 360.0 - 180.0
+    return 180.0 if lon == -180.0 else lon
+
+
+def unwrap(points):
+    """The ring with each longitude moved by whole turns to lie within 180 degrees of the one
+    before, so that a ring crossing the 0/360 (or the 180) seam stays one piece."""
+    out = []
+    for lon, lat in points:
+        if out:
+            lon -= 360.0 * round((lon - out[-1][0]) / 360.0)
+        out.append((lon, lat))
+    return out
+
+
 def polygon_centre(points):
-    """Area centroid and area (square degrees) of a closed ring of (lon, lat)."""
+    """Area centroid and area (square degrees) of a closed ring of (lon, lat). The longitudes are
+    unwrapped first, and the centre's longitude is brought into -180 to 180."""
+    points = unwrap(points)
     a = cx = cy = 0.0
     for (x1, y1), (x2, y2) in zip(points, points[1:] + points[:1]):
         cross = x1 * y2 - x2 * y1
@@ -293,8 +335,8 @@ def polygon_centre(points):
         cx += (x1 + x2) * cross
         cy += (y1 + y2) * cross
     if abs(a) < 1e-12:
-        return points[0], 0.0
-    return (cx / (3 * a), cy / (3 * a)), abs(a) / 2
+        return (east_longitude(points[0][0]), points[0][1]), 0.0
+    return (east_longitude(cx / (3 * a)), cy / (3 * a)), abs(a) / 2
 
 
 def outline_names(codes):
@@ -312,9 +354,75 @@ def outline_names(codes):
     return [(n, v[0], v[1], total[n]) for n, v in largest.items()]
 
 
+# Common words of place names and their usual short forms, tried in this order (and each from the
+# first word of a name on) until the name fits a label.
+ABBREVIATIONS = [
+    ("Township", "Twp"), ("Junction", "Jct"), ("Heights", "Hts"), ("Mountain", "Mtn"), ("Mount", "Mt"),
+    ("Sainte", "Ste"), ("Saint", "St"), ("Fort", "Ft"), ("Port", "Pt"), ("Point", "Pt"),
+    ("Pleasant", "Plsnt"), ("Springs", "Spgs"), ("Spring", "Spg"), ("Village", "Vlg"),
+    ("Center", "Ctr"), ("Centre", "Ctr"), ("Estates", "Ests"), ("Gardens", "Gdns"), ("Harbor", "Hbr"),
+    ("Harbour", "Hbr"), ("Meadows", "Mdws"), ("Terrace", "Ter"), ("Station", "Sta"), ("Valley", "Vly"),
+    ("Island", "I"), ("Islands", "Is"), ("Beach", "Bch"), ("Creek", "Crk"), ("Falls", "Fls"),
+    ("Hills", "Hls"), ("Lake", "Lk"), ("Lakes", "Lks"), ("Park", "Pk"), ("River", "Riv"),
+    ("Ridge", "Rdg"), ("Grove", "Grv"), ("Manor", "Mnr"), ("Forest", "Frst"), ("Shores", "Shrs"),
+    ("Republic", "Rep"), ("Democratic", "Dem"), ("Federal", "Fed"), ("Federated", "Fed"),
+    ("Central", "C"), ("North", "N"), ("South", "S"), ("East", "E"), ("West", "W"),
+    ("Northern", "N"), ("Southern", "S"), ("Eastern", "E"), ("Western", "W"), ("Upper", "Up"),
+    ("Lower", "Lo"), ("Prince", "Pr"), ("and", "&"),
+]
+VOWELS = "aeiouAEIOU"
+
+
+def fit_label(name):
+    """A name in at most LABEL_WIDTH characters that a reader still recognises: common words take
+    their short forms (Mount -> Mt, Pleasant -> Plsnt ...), then the longest word loses vowels from
+    its end (never its first or last letter), then blanks next to "-" or "&" go; a name still too long is
+    cut after its last whole word that fits. The same name always gives the same label."""
+    name = " ".join(name.replace(",", " ").split())
+    if len(name) <= LABEL_WIDTH:
+        return name
+    # A part in brackets ("Addison (Webster Springs)") goes first.
+    name = " ".join(re.sub(r"\(.*?\)", " ", name).split()) or name
+    if len(name) <= LABEL_WIDTH:
+        return name
+    # Words and the separators between them (blanks, hyphens, slashes) kept apart.
+    parts = re.split(r"([ \-/]+)", name)
+
+    def fitted():
+        # The name as it stands, or without the blanks next to "-", "/" and "&", if either fits.
+        text = "".join(parts)
+        for t in (text, re.sub(r" ?([-&/]) ?", r"\1", text)):
+            if len(t) <= LABEL_WIDTH:
+                return t
+        return None
+
+    for word, short in ABBREVIATIONS:
+        for i in range(0, len(parts), 2):
+            if fitted():
+                return fitted()
+            if parts[i].lower() == word.lower():
+                parts[i] = short.upper() if parts[i].isupper() and len(parts[i]) > 1 else short
+    while not fitted():
+        # The longest word that still has a vowel after its first letter (the first of equals)
+        # loses its vowels from the end, one at a time, until the name fits.
+        words = [i for i in range(0, len(parts), 2) if any(c in VOWELS for c in parts[i][1:-1])]
+        if not words:
+            break
+        i = max(words, key=lambda k: (len(parts[k]), -k))
+        while not fitted() and any(c in VOWELS for c in parts[i][1:-1]):
+            w = parts[i]
+            at = max(k for k in range(1, len(w) - 1) if w[k] in VOWELS)
+            parts[i] = w[:at] + w[at + 1:]
+    if fitted():
+        return fitted()
+    text = re.sub(r" ?([-&/]) ?", r"\1", "".join(parts))
+    cut = text[:LABEL_WIDTH + 1]
+    at = max(cut.rfind(" "), cut.rfind("-"), cut.rfind("/"), cut.rfind("&"))
+    return text[:at] if at > 0 else text[:LABEL_WIDTH]
+
+
 def short_name(name):
-    name = SHORT_NAMES.get(name, name)
-    return name[:LABEL_WIDTH]
+    return fit_label(SHORT_NAMES.get(name, name))
 
 
 def zone_cities():
@@ -378,10 +486,14 @@ def cached(key, make):
 
 def thin(candidates, frame):
     """Keeps labels that do not crowd one another: two labels clash when, at the smaller of their
-    largest ranges (where both show), their texts would overlap on the screen. Candidates come in
-    order of importance: (text, lon_east, lat, range, tiers); one that clashes is tried again at
-    half its range (it then shows only when zoomed in further), up to `tiers` times, else left
-    out."""
+    largest ranges (where both show), their texts would overlap on the screen. Candidates are
+    (text, lon_east, lat, range, tiers, region), the most important first. Places (region false)
+    are thinned first, in their order, so that a larger place wins over a smaller one and no place
+    gives way to the name of a state, county or country. A region's name that clashes may move up
+    or down to the nearest free row (it names the whole area, not a point), no further from its
+    centre than a text row at its range; failing that it is tried again at half its range (it then
+    shows only when zoomed in further), up to `tiers` times, else left out. A place that clashes is
+    tried at half its range the same way."""
     if not candidates:
         return []
     # Kept labels go into cells as large as the widest clash can reach, so that only the
@@ -391,18 +503,44 @@ def thin(candidates, frame):
     cell_h = 21 * largest / 10000.0
     cells = {}
     kept = []
-    for text, lon, lat, rng, tiers in candidates:
+
+    def cell(dx, dy):
+        return int(math.floor(dx / cell_w)), int(math.floor(dy / cell_h))
+
+    def in_the_way(text, dx, dy, r):
+        cx, cy = cell(dx, dy)
+        near = [k for i in (-1, 0, 1) for j in (-1, 0, 1) for k in cells.get((cx + i, cy + j), ())]
+        return [k for k in near if clash(text, dx, dy, r, k, frame)]
+
+    def free_spot(text, dx, dy, r, region):
+        others = in_the_way(text, dx, dy, r)
+        if not others:
+            return dx, dy
+        if region:
+            # Rows of the smallest clashing range above and below, nearest first, no further from
+            # the centre than a text row at its own range, so that it stays over its area.
+            step = 22 * min([r] + [k[3] for k in others]) / 10000.0  # a text row and a pixel
+            reach = 22 * r / 10000.0
+            n = 1
+            while n * step <= reach:
+                for y in (dy + n * step, dy - n * step):
+                    if frame.inside(dx, y) and not in_the_way(text, dx, y, r):
+                        return dx, y
+                n += 1
+        return None
+
+    ordered = [c for c in candidates if not c[5]] + [c for c in candidates if c[5]]
+    for text, lon, lat, rng, tiers, region in ordered:
         dx, dy = frame.local(lon, lat)
         if not frame.inside(dx, dy) or rng <= 0:
             continue
-        cx, cy = int(math.floor(dx / cell_w)), int(math.floor(dy / cell_h))
-        near = [k for i in (-1, 0, 1) for j in (-1, 0, 1) for k in cells.get((cx + i, cy + j), ())]
         for tier in range(tiers):
             r = rng / (2 ** tier)
-            if not any(clash(text, dx, dy, r, k, frame) for k in near):
-                label = (text, dx, dy, r, lon, lat)
+            spot = free_spot(text, dx, dy, r, region)
+            if spot:
+                label = (text, spot[0], spot[1], r, lon, lat if spot[1] == dy else frame.lat + spot[1])
                 kept.append(label)
-                cells.setdefault((cx, cy), []).append(label)
+                cells.setdefault(cell(spot[0], spot[1]), []).append(label)
                 break
     return [(t, lon, lat, r) for t, _, _, r, lon, lat in kept]
 
@@ -426,22 +564,22 @@ def labels_for(frame, kinds):
             codes = cached("state-codes", lambda: ["%s.%s" % tuple(l.split()[:2]) for l in open(DCW_STATES)
                                                    if l[:1].isalpha() and l.split()[0] in ("US", "CA", "MX")])
             states = sorted(cached("states", lambda: outline_names(codes)), key=lambda s: -s[3])
-            candidates += [(short_name(n), lon, lat, rng, 3) for n, lon, lat, _ in states]
+            candidates += [(short_name(n), lon, lat, rng, 3, True) for n, lon, lat, _ in states]
         elif name == "countries":
             codes = cached("country-codes", lambda: [l.split()[1] for l in open(DCW_COUNTRIES) if l[:1].isalpha()])
             countries = sorted(cached("countries", lambda: outline_names(codes)), key=lambda s: -s[3])
             # Large countries show at the given range, smaller ones when zoomed in further.
-            candidates += [(short_name(n), lon, lat, rng if a > 100 else rng / 2 if a > 10 else rng / 4, 2)
+            candidates += [(short_name(n), lon, lat, rng if a > 100 else rng / 2 if a > 10 else rng / 4, 2, True)
                            for n, lon, lat, a in countries]
         elif name == "zones":
-            candidates += [(c[:LABEL_WIDTH], lon, lat, rng, 2) for c, lon, lat in cached("zones", zone_cities)]
+            candidates += [(fit_label(c), lon, lat, rng, 2, False) for c, lon, lat in cached("zones", zone_cities)]
         elif name == "places":
             towns, _ = cached("places", census_places)
             # Cities show up to the range, towns to half of it, villages to a quarter.
-            candidates += [(t[0][:LABEL_WIDTH], t[1], t[2], rng * t[3], 1) for t in sorted(towns, key=lambda t: (-t[3], t[0]))]
+            candidates += [(fit_label(t[0]), t[1], t[2], rng * t[3], 1, False) for t in sorted(towns, key=lambda t: (-t[3], t[0]))]
         elif name == "counties":
             _, counties = cached("places", census_places)
-            candidates += [(c[0].upper()[:LABEL_WIDTH], c[1], c[2], rng, 2) for c in sorted(counties)]
+            candidates += [(fit_label(c[0]).upper(), c[1], c[2], rng, 2, True) for c in sorted(counties)]
         else:
             fail("unknown label kind " + name)
     return thin(candidates, frame)
@@ -501,7 +639,7 @@ def make_map(name, lat, lon_west, rng, options, out_dir):
             points += len(xy) + 1
         f.write("0, -1, 0 labels\n")
         for text, lon, la, r in labels:
-            west = (-lon + 180.0) % 360.0 - 180.0
+            west = frame.west_longitude(lon)
             f.write("%s, %s, %s, %s\n" % (text.replace(",", " "), number(la), number(west), number(r)))
     size = os.path.getsize(path)
     print("%-12s %6d records %3d labels %8d bytes  scale %s" % (name, points, len(labels), size, number(frame.scale)),
