@@ -486,6 +486,8 @@ TEST(SimulatedTnc, SimPortTextIsParsed) {
       {"loop takes no value", "demo.cap,loop=1", std::nullopt, "loop=1"},
       {"answering calls run to the next option", "demo.cap,ack=k3hcr,W3MNO-9,tx=t.log",
        SimulatedTncOptions{"demo.cap", "t.log", 9600, false, false, std::nullopt, {"K3HCR", "W3MNO-9"}}, ""},
+      {"answering calls end at an option word", "demo.cap,ack=K3HCR,restamp,loop",
+       SimulatedTncOptions{"demo.cap", "", 9600, true, true, std::nullopt, {"K3HCR"}}, ""},
       {"every call answers", "demo.cap,ack=all", SimulatedTncOptions{"demo.cap", "", 9600, false, false, std::nullopt, {"ALL"}}, ""},
       {"an empty answering call", "demo.cap,ack=", std::nullopt, "answering call"},
       {"an answering call of ten characters", "demo.cap,ack=KC3ABCD-10", std::nullopt, "KC3ABCD-10"},

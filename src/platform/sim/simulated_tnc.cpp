@@ -67,7 +67,7 @@ std::string_view trimmed(std::string_view text) {
 // A message sent in converse mode: the addressee in 9 characters, then ":" and the text.
 constexpr std::size_t kAddresseeWidth = 9;
 constexpr std::string_view kAllCalls = "ALL";
-constexpr std::string_view kSimulatorOptions = "tx=FILE, baud=N, restamp, loop, ack=CALL[,CALL...] or kiss";
+constexpr std::string_view kSimulatorOptions = "tx=FILE, baud=N, restamp, loop, ack=CALL[,CALL...], gps=FILE or kiss";
 
 }  // namespace
 
@@ -105,9 +105,14 @@ std::optional<SimulatedTncOptions> parse_simulated_tnc_spec(const std::string& s
     if ((key == "restamp" || key == "loop") && equals == std::string::npos) {
       (key == "restamp" ? options.restamp : options.loop) = true;
     } else if (key == "ack" && equals != std::string::npos) {
-      // The calls go on, comma after comma, until the next item with an "=".
+      // The calls go on, comma after comma, until the next item with an "=" or the next option word.
+      auto is_option_word = [](std::string word) {
+        for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return word == "restamp" || word == "loop" || word == "kiss";
+      };
       std::string list = value;
-      while (i + 1 < items.size() && items[i + 1].find('=') == std::string::npos) list += "," + items[++i];
+      while (i + 1 < items.size() && items[i + 1].find('=') == std::string::npos && !is_option_word(items[i + 1]))
+        list += "," + items[++i];
       auto calls = parse_answering_calls(list, error);
       if (!calls) return std::nullopt;
       options.answering_calls.insert(options.answering_calls.end(), calls->begin(), calls->end());
