@@ -1,4 +1,4 @@
-// Recorded sensor logs played back as a serial port: the spec text, the line rate on the virtual
+// Recorded sensor logs played back as a serial port: the port text, the line rate on the virtual
 // clock, the receive buffer that loses the oldest characters, looping, and the wake-ups that let
 // the virtual wait jump to the next line.
 #include "platform/replay/replay_port.hpp"

@@ -385,7 +385,7 @@ TEST_F(GpsTest, InSpmModeThePacketsWaitingBehindASentenceAreKept) {
   station.settings.single_port = true;
   // Nothing falls due in the tick that follows the sentence, so nothing else talks to the TNC.
   station.run.position_due = station.run.beacon_due = station.now() + 1000;
-  fake.serial.port("COM1:").deliver("W1ABC>APRS:!3930.00N/07630.00W-next packet\r\n");
+  fake.serial.port("COM1:").deliver("W1ABC>LOXE:!3930.00N/07630.00W-next packet\r\n");
   gps_line_from_tnc_port(station, checked("$GPRMC,123520,A,4807.040,N,01131.000,E,010.0,090.0,231226,,*68"));
   EXPECT_EQ(station.link.tnc->waiting(), 44);
   // In HSP mode the port comes back from the GPS, and what waits is the GPS's leftover.

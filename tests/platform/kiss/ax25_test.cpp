@@ -59,7 +59,7 @@ TEST(Ax25, UiFramesBecomeTheMonitorLineATncTwoPrints) {
       {"a hole in the repeated bits: the star follows the last set one",
        frame_bytes({"A1"}, {"B2"}, {{"D1"}, {"D2", 0, true}, {"D3"}}, "x"), "A1>B2,D1,D2*,D3:x"},
       {"SSIDs on every address, the C bit ignored",
-       frame_bytes({"KC3ABC", 9}, {"APRS", 15, true}, {{"W3XYZ", 1, true}}, ">"), "KC3ABC-9>APRS-15,W3XYZ-1*:>"},
+       frame_bytes({"KC3ABC", 9}, {"BEACON", 15, true}, {{"W3XYZ", 1, true}}, ">"), "KC3ABC-9>BEACON-15,W3XYZ-1*:>"},
       {"an empty information field", frame_bytes({"W3MNO"}, {"LOXE"}, {{"RELAY", 0, true}}, ""),
        "W3MNO>LOXE,RELAY*:"},
       {"8-bit bytes pass as they came", frame_bytes({"N0LXE"}, {"LOXE"}, {}, "\xB0\xFF\x01 deg"),
@@ -139,7 +139,7 @@ TEST(Ax25, MonitorLinesBecomeTheFramesTheyStandFor) {
       {"N3TWN>LOXE:hi", frame_bytes({"N3TWN"}, {"LOXE", 0, true}, {}, "hi")},
       {"N3TWN>LOXE,RELAY*,WIDE:x", frame_bytes({"N3TWN"}, {"LOXE", 0, true}, {{"RELAY", 0, true}, {"WIDE"}}, "x")},
       {"A1>B2,D1,D2*,D3:x", frame_bytes({"A1"}, {"B2", 0, true}, {{"D1", 0, true}, {"D2", 0, true}, {"D3"}}, "x")},
-      {"kc3abc-9>aprs-15:x", frame_bytes({"KC3ABC", 9}, {"APRS", 15, true}, {}, "x")},
+      {"kc3abc-9>beacon-15:x", frame_bytes({"KC3ABC", 9}, {"BEACON", 15, true}, {}, "x")},
       {"cmd:W3ABD>BEACON:Aberdeen", frame_bytes({"W3ABD"}, {"BEACON", 0, true}, {}, "Aberdeen")},
       {"W3MNO>LOXE:a:b", frame_bytes({"W3MNO"}, {"LOXE", 0, true}, {}, "a:b")},
   };

@@ -50,7 +50,7 @@ TEST(SimulatedKissModem, CaptureLinesLeaveAsFramesAtTheirMoments) {
       "Link state is: DISCONNECTED\n"
       "cmd:W3ABD>BEACON:Aberdeen\n"
       "@5 KC3ABCDEF12>LOXE:too long a call\n"
-      "@6 KC3ABC-9>APRS:>\n");
+      "@6 KC3ABC-9>BEACON:>\n");
   const std::string first =
       kiss_bytes(frame_bytes({"N3TWN"}, {"LOXE", 0, true}, {{"RELAY", 0, true}, {"WIDE"}}, "@231000/x"));
   const std::string second = kiss_bytes(frame_bytes({"W3ABD"}, {"BEACON", 0, true}, {}, "Aberdeen"));
@@ -67,7 +67,7 @@ TEST(SimulatedKissModem, CaptureLinesLeaveAsFramesAtTheirMoments) {
   modem.clock.advance(second_line / 2);
   EXPECT_EQ(modem.port->read(1000), second.substr(second.size() / 2));
   modem.clock.advance(10);
-  EXPECT_EQ(modem.port->read(1000), kiss_bytes(frame_bytes({"KC3ABC", 9}, {"APRS", 0, true}, {}, ">")));
+  EXPECT_EQ(modem.port->read(1000), kiss_bytes(frame_bytes({"KC3ABC", 9}, {"BEACON", 0, true}, {}, ">")));
   EXPECT_FALSE(modem.port->next_event_in().has_value());
 }
 
