@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace loxe::text {
 
@@ -26,6 +27,9 @@ std::string trim_right(std::string_view text);
 // Remove leading blanks.
 std::string trim_left(std::string_view text);
 std::string to_upper(std::string_view text);
+// The parts of a text between its separators, every one kept (an empty text is one empty part;
+// "a,,b" is "a", "", "b").
+std::vector<std::string> split(std::string_view text, char separator);
 // Upper-case a-z only; every other byte is kept.
 char upper_char(char c);
 

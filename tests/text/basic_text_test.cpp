@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace loxe::text {
@@ -124,6 +125,18 @@ TEST(BasicTextTest, TrimmingAndCapitalsTouchOnlyBlanksAndLetters) {
   EXPECT_EQ(text::trim_right("    "), "");
   EXPECT_EQ(text::trim_right("AB\t"), "AB\t") << "only blanks are trailing blanks";
   EXPECT_EQ(text::to_upper("n3xyz-1 /a_"), "N3XYZ-1 /A_");
+}
+
+TEST(BasicTextTest, SplitKeepsEveryPartBetweenSeparators) {
+  const std::vector<std::pair<const char*, std::vector<std::string>>> cases = {
+      {"sim.cap", {"sim.cap"}},
+      {"a,b,c", {"a", "b", "c"}},
+      {"a,,b", {"a", "", "b"}},
+      {",", {"", ""}},
+      {"", {""}},
+      {"demo.cap,", {"demo.cap", ""}},
+  };
+  for (const auto& [input, parts] : cases) EXPECT_EQ(text::split(input, ','), parts) << "\"" << input << "\"";
 }
 
 struct ValCase {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <vector>
+#include "text/basic_text.hpp"
 
 namespace loxe::platform {
 
@@ -29,18 +30,10 @@ constexpr StandardSpeed kStandardSpeeds[] = {
 #endif
 };
 
-std::vector<std::string> split_fields(const std::string& text) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t comma = text.find(',', start);
-    std::string field = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    const auto first = field.find_first_not_of(' ');
-    const auto last = field.find_last_not_of(' ');
-    fields.push_back(first == std::string::npos ? std::string() : field.substr(first, last - first + 1));
-    if (comma == std::string::npos) return fields;
-    start = comma + 1;
-  }
+std::vector<std::string> split_fields(const std::string& options) {
+  std::vector<std::string> fields = text::split(options, ',');
+  for (std::string& field : fields) field = text::trim_left(text::trim_right(field));
+  return fields;
 }
 
 // Leading digits of a field, as a number; 0 when there are none.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include "text/basic_text.hpp"
 
 namespace loxe::platform {
 
@@ -19,22 +20,10 @@ constexpr std::streamoff kLargestRecording = 256LL * 1024 * 1024;
 // Moments are compared with a little slack, so a clock stopped exactly at a delivery finds it.
 constexpr double kSlackCharacters = 1e-7;
 
-std::vector<std::string> items_of(const std::string& spec) {
-  std::vector<std::string> items;
-  std::size_t from = 0;
-  while (true) {
-    const std::size_t comma = spec.find(',', from);
-    items.push_back(spec.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
-    if (comma == std::string::npos) break;
-    from = comma + 1;
-  }
-  return items;
-}
-
 }  // namespace
 
 std::optional<ReplayOptions> parse_replay_spec(const std::string& spec, std::string& error) {
-  const std::vector<std::string> items = items_of(spec);
+  const std::vector<std::string> items = text::split(spec, ',');
   ReplayOptions options;
   options.path = items.front();
   if (options.path.empty()) {

@@ -22,6 +22,7 @@
 #include "platform/sim/capture_reader.hpp"
 #include "platform/tnc2/command_layer.hpp"
 #include "platform/tnc2/tnc_commands.hpp"
+#include "text/basic_text.hpp"
 
 namespace loxe::platform {
 
@@ -83,14 +84,7 @@ std::optional<int> parse_simulated_tnc_baud(std::string_view text) {
 
 std::optional<SimulatedTncOptions> parse_simulated_tnc_spec(const std::string& spec, std::string& error) {
   SimulatedTncOptions options;
-  std::vector<std::string> items;
-  std::size_t from = 0;
-  while (true) {
-    const std::size_t comma = spec.find(',', from);
-    items.push_back(spec.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
-    if (comma == std::string::npos) break;
-    from = comma + 1;
-  }
+  const std::vector<std::string> items = text::split(spec, ',');
   options.capture_path = items.front();
   if (options.capture_path.empty()) {
     error = "no capture file given (CAPTURE[,tx=FILE][,baud=N][,restamp][,loop][,ack=CALL[,CALL...]][,kiss])";
@@ -147,19 +141,15 @@ std::optional<SimulatedTncOptions> parse_simulated_tnc_spec(const std::string& s
 
 std::optional<std::vector<std::string>> parse_answering_calls(std::string_view list, std::string& error) {
   std::vector<std::string> calls;
-  std::size_t from = 0;
-  while (true) {
-    const std::size_t comma = list.find(',', from);
-    const std::string_view item = list.substr(from, comma == std::string_view::npos ? std::string_view::npos : comma - from);
+  for (const std::string& item : text::split(list, ',')) {
     const std::string call = upper(trimmed(item));
     if (call.empty() || call.size() > kAddresseeWidth || call.find_first_of(" :>") != std::string::npos) {
-      error = "bad answering call " + quoted(std::string(item)) + " (ack=CALL[,CALL...] or ack=all)";
+      error = "bad answering call " + quoted(item) + " (ack=CALL[,CALL...] or ack=all)";
       return std::nullopt;
     }
     calls.push_back(call);
-    if (comma == std::string_view::npos) return calls;
-    from = comma + 1;
   }
+  return calls;
 }
 
 std::optional<std::string> answering_station_reply(const std::vector<std::string>& answering_calls,
