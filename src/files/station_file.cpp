@@ -18,6 +18,9 @@ constexpr int kListingColumnWidth = 16;
 // Told at the cursor when a file could not be written completely.
 constexpr std::string_view kNotWritten = " NOT WRITTEN! (disk error, old file kept)";
 
+// CR, LF and the DOS end-of-file mark would break a record's line in the file.
+bool breaks_a_line(char c) { return c == '\r' || c == '\n' || c == 0x1A; }
+
 }  // namespace
 
 std::string in_subdirectory(std::string_view name, std::string_view directory) {
@@ -29,12 +32,13 @@ std::string in_subdirectory(std::string_view name, std::string_view directory) {
 
 std::string file_line(std::string_view text) {
   std::string line(text);
-  std::replace_if(line.begin(), line.end(), [](char c) { return c == '\r' || c == '\n' || c == 0x1A; }, ' ');
+  std::replace_if(line.begin(), line.end(), breaks_a_line, ' ');
   return line;
 }
 
 void write_record_line(platform::OutputFile& file, std::string_view record) {
-  if (record.find_first_of("\r\n\x1A") != std::string_view::npos) {
+  // One pass over the record: find_first_of would search it once for every stop character.
+  if (std::any_of(record.begin(), record.end(), breaks_a_line)) {
     file.write_line(record_line(record));
   } else {
     file.write_line(text::trim_right_view(record));
