@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "text/basic_text.hpp"
@@ -120,6 +121,22 @@ class ConfigurationTest : public testing::StationTest {
     fake.keyboard.push_text(answer);
     fake.keyboard.push_key("\r");
     ui::save_configuration(station);
+  }
+
+  // CFIG501.LOX read by a fresh station and saved as CFIG501.ONE, that read and saved as CFIG501.TWO:
+  // the two saves, which must agree.
+  std::pair<std::string, std::string> save_read_save() {
+    std::string saves[2];
+    for (int pass = 0; pass < 2; ++pass) {
+      core::Station again(fake.platform);
+      files::install_error_trap(again);
+      again.time.ddhhmm = "000000";
+      again.run.configuration_file = pass == 0 ? "\\CFIG501.LOX" : "\\CFIG501.ONE";
+      core::read_configuration(again);
+      core::write_configuration(again, pass == 0 ? "\\CFIG501.ONE" : "\\CFIG501.TWO");
+      saves[pass] = fake.dir.read(pass == 0 ? "CFIG501.ONE" : "CFIG501.TWO");
+    }
+    return {saves[0], saves[1]};
   }
 
   std::vector<std::string> directory_entries() const {
@@ -276,17 +293,8 @@ TEST_F(ConfigurationTest, ASavedFileReadsBackAsItWasSaved) {
     std::vector<std::string> lines = sample_lines();
     lines[c.line] = c.text;
     fake.dir.write("CFIG501.LOX", joined(lines));
-    std::string saves[2];
-    for (int pass = 0; pass < 2; ++pass) {
-      core::Station again(fake.platform);
-      files::install_error_trap(again);
-      again.time.ddhhmm = "000000";
-      again.run.configuration_file = pass == 0 ? "\\CFIG501.LOX" : "\\CFIG501.ONE";
-      core::read_configuration(again);
-      core::write_configuration(again, pass == 0 ? "\\CFIG501.ONE" : "\\CFIG501.TWO");
-      saves[pass] = fake.dir.read(pass == 0 ? "CFIG501.ONE" : "CFIG501.TWO");
-    }
-    EXPECT_EQ(saves[0], saves[1]);
+    const auto [first, second] = save_read_save();
+    EXPECT_EQ(first, second);
   }
   files::install_error_trap(station);
 }
@@ -295,17 +303,8 @@ TEST_F(ConfigurationTest, ASavedFileReadsBackAsItWasSaved) {
 // heard at the time of the read.
 TEST_F(ConfigurationTest, AnEmptyFileSavesWhatReadsBackAlike) {
   fake.dir.write("CFIG501.LOX", "");
-  std::string saves[2];
-  for (int pass = 0; pass < 2; ++pass) {
-    core::Station again(fake.platform);
-    files::install_error_trap(again);
-    again.time.ddhhmm = "000000";
-    again.run.configuration_file = pass == 0 ? "\\CFIG501.LOX" : "\\CFIG501.ONE";
-    core::read_configuration(again);
-    core::write_configuration(again, pass == 0 ? "\\CFIG501.ONE" : "\\CFIG501.TWO");
-    saves[pass] = fake.dir.read(pass == 0 ? "CFIG501.ONE" : "CFIG501.TWO");
-  }
-  EXPECT_EQ(saves[0], saves[1]);
+  const auto [first, second] = save_read_save();
+  EXPECT_EQ(first, second);
   files::install_error_trap(station);
 }
 
