@@ -213,10 +213,16 @@ TEST(SensorsRun, AGpsServedByGpsdGivesTheOwnPosition) {
 
   const int port = 29470 + static_cast<int>(::getpid() % 500);
   const std::string cd = "cd '" + dir.path().string() + "' && ";
-  ASSERT_EQ(std::system((cd + "(timeout 60 gpsfake -1 -q -P " + std::to_string(port) +
-                         " -c 0.05 drive.nmea > gpsfake.txt 2>&1 &)")
+  // gpsfake does not always end on the timeout's TERM, so a KILL follows; and the test stops it
+  // (with the gpsd it started) when it ends, rather than leaving it to the timeout.
+  ASSERT_EQ(std::system((cd + "(timeout -k 3 60 gpsfake -1 -q -P " + std::to_string(port) +
+                         " -c 0.05 drive.nmea > gpsfake.txt 2>&1 & echo $! > gpsfake.pid)")
                             .c_str()),
             0);
+  struct StopGpsfake {
+    std::string cd;
+    ~StopGpsfake() { std::system((cd + "kill $(cat gpsfake.pid) 2>/dev/null").c_str()); }
+  } stop_gpsfake{cd};
   // gpsfake takes a moment to start its gpsd; the station connects once it listens.
   bool listening = false;
   for (int tries = 0; tries < 100 && !listening; ++tries) {
