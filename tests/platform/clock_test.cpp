@@ -91,6 +91,21 @@ TEST(VirtualClock, ManySmallStepsAddUpToTheTimeOfDay) {
   EXPECT_NEAR(clock.seconds_of_day(), 0.5, 1e-6);
 }
 
+TEST(VirtualClock, SecondsOfDayAreTheSumOfTheTimeOfDay) {
+  // The seconds of the day are worked out from the epoch alone; they must be exactly what the hours,
+  // minutes and seconds of now() add up to, at awkward moments too (just before midnight, steps that
+  // are no binary fraction, dates far from the start).
+  for (const LocalTime start : {LocalTime{2026, 12, 23, 10, 0, 0}, LocalTime{2026, 12, 31, 23, 59, 59.999},
+                                LocalTime{2099, 6, 30, 23, 59, 0}, LocalTime{2000, 1, 1, 0, 0, 0}}) {
+    VirtualClock clock(start);
+    for (int i = 0; i < 200000; ++i) {
+      clock.advance(i % 7 == 0 ? 0.1 : 10.0 / 9600 * (i % 13));
+      const LocalTime t = clock.now();
+      ASSERT_EQ(clock.seconds_of_day(), t.hour * 3600.0 + t.minute * 60.0 + t.second) << i;
+    }
+  }
+}
+
 std::vector<double> draws(platform::Clock& clock, int count) {
   std::vector<double> values;
   for (int i = 0; i < count; ++i) values.push_back(clock.random());

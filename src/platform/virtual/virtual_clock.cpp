@@ -64,9 +64,10 @@ LocalTime VirtualClock::now() {
 }
 
 double VirtualClock::seconds_of_day() {
-  double whole_days = 0;
-  const LocalTime t = time_of_day(epoch_seconds(), whole_days);
-  return t.hour * 3600.0 + t.minute * 60.0 + t.second;
+  // What now() would add up from its hours, minutes and seconds: each of those parts is taken off
+  // the rest of the day exactly, so their sum is that rest again.
+  const double epoch = epoch_seconds();
+  return epoch - std::floor(epoch / 86400.0) * 86400.0;
 }
 
 void VirtualClock::set_time(const LocalTime& when) {
