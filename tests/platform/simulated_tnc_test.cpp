@@ -422,7 +422,15 @@ TEST(SimulatedTnc, CaptureLinesArePrintedAsTheyStand) {
     std::string output;
   };
   const std::string junk("A>B:\x00\x01\xfe\x03\r z", 11);
+  // Lines longer than the longest a capture holds come out in pieces; a piece's own CR goes as a line
+  // end's does. The file is read in chunks of that size too, so the pieces also cross chunk ends.
+  const std::string longest(platform::sim::kMaxCaptureLine, 'x');
+  const std::string most(platform::sim::kMaxCaptureLine - 1, 'y');
   const std::vector<Case> cases = {
+      {"a line longer than the longest is cut into pieces", "A>B:" + longest + "z\nA>B:w\n",
+       "A>B:" + longest.substr(4) + "\r\n" + "xxxxz\r\nA>B:w\r\n"},
+      {"a piece that ends in CR", most + "\r\rz\n" + most + "\n", most + "\r\n\rz\r\n" + most + "\r\n"},
+      {"a line of exactly the longest length", longest + "\n" + "A>B:v\n", longest + "\r\nA>B:v\r\n"},
       {"CR LF line ends of the file are taken off", "A1ABC>LOXE:one\r\nA1ABC>LOXE:two\r\n",
        "A1ABC>LOXE:one\r\nA1ABC>LOXE:two\r\n"},
       {"comments and empty lines are skipped", "# a comment\n\nA>B:c\n#@5 x\n", "A>B:c\r\n"},
@@ -435,7 +443,7 @@ TEST(SimulatedTnc, CaptureLinesArePrintedAsTheyStand) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Bench bench(c.capture);
+    Bench bench(c.capture, 115200, 1 << 20);  // room and time for the long lines
     bench.run_to(100);
     EXPECT_EQ(bench.take(), c.output);
   }

@@ -1,12 +1,14 @@
 // Capture files for the simulated TNC.
 #include "platform/sim/capture_reader.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <istream>
 #include <streambuf>
 #include <utility>
@@ -14,8 +16,14 @@
 namespace loxe::platform::sim {
 
 std::optional<CaptureLine> parse_capture_line(std::string_view raw) {
-  if (raw.empty() || raw.front() == '#') return std::nullopt;
   CaptureLine line;
+  if (!parse_capture_line(raw, line)) return std::nullopt;
+  return line;
+}
+
+bool parse_capture_line(std::string_view raw, CaptureLine& line) {
+  if (raw.empty() || raw.front() == '#') return false;
+  line.at_seconds.reset();
   if (raw.front() == '@') {
     std::size_t end = 1;
     while (end < raw.size() && (std::isdigit(static_cast<unsigned char>(raw[end])) != 0 || raw[end] == '.')) ++end;
@@ -24,12 +32,12 @@ std::optional<CaptureLine> parse_capture_line(std::string_view raw) {
     const bool number = end > 1 && failure == std::errc() && stop == raw.data() + end && std::isfinite(seconds);
     if (number && (end == raw.size() || raw[end] == ' ')) {
       line.at_seconds = seconds;
-      line.text = std::string(raw.substr(end == raw.size() ? end : end + 1));
-      return line;
+      line.text.assign(raw.substr(end == raw.size() ? end : end + 1));
+      return true;
     }
   }
-  line.text = std::string(raw);
-  return line;
+  line.text.assign(raw);
+  return true;
 }
 
 namespace {
@@ -159,7 +167,9 @@ CaptureReader::CaptureReader(std::unique_ptr<std::istream> in) : in_(std::move(i
 
 bool CaptureReader::rewind() {
   if (in_ == nullptr) return false;
-  next_.reset();
+  has_next_ = false;
+  chunk_.clear();
+  chunk_at_ = 0;
   in_->clear();
   in_->seekg(0);
   ended_ = !*in_;
@@ -168,27 +178,55 @@ bool CaptureReader::rewind() {
 
 CaptureReader::~CaptureReader() = default;
 
-const CaptureLine* CaptureReader::peek() {
-  while (!next_ && in_ != nullptr && !ended_) {
-    std::streambuf* source = in_->rdbuf();
-    std::string raw;
+namespace {
+constexpr std::size_t kChunkSize = 1 << 16;
+}  // namespace
+
+bool CaptureReader::fill() {
+  std::streambuf* source = in_->rdbuf();
+  chunk_.resize(kChunkSize);
+  // A failed read simply ends the file; binary bytes pass untouched.
+  const std::streamsize got = source != nullptr ? source->sgetn(chunk_.data(), static_cast<std::streamsize>(kChunkSize)) : 0;
+  chunk_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+  chunk_at_ = 0;
+  return !chunk_.empty();
+}
+
+bool CaptureReader::read_next() {
+  while (in_ != nullptr && !ended_) {
+    // The next piece of the file up to a line end, or kMaxCaptureLine characters of a longer line.
+    std::string_view raw;
     bool ended = true;
-    // Read through the stream buffer: binary bytes pass untouched and a failed read simply ends it.
-    for (int c = source != nullptr ? source->sbumpc() : std::char_traits<char>::eof();
-         c != std::char_traits<char>::eof(); c = source->sbumpc()) {
+    raw_.clear();
+    for (;;) {
+      if (chunk_at_ == chunk_.size() && !fill()) break;
       ended = false;
-      if (c == '\n') break;
-      raw += static_cast<char>(c);
-      if (raw.size() >= kMaxCaptureLine) break;
+      const std::size_t room = kMaxCaptureLine - raw_.size();
+      const std::size_t look = std::min(room, chunk_.size() - chunk_at_);
+      const char* from = chunk_.data() + chunk_at_;
+      const auto* feed = static_cast<const char*>(std::memchr(from, '\n', look));
+      const std::size_t length = feed != nullptr ? static_cast<std::size_t>(feed - from) : look;
+      if (raw_.empty() && (feed != nullptr || length == room)) {
+        // The whole piece lies in the chunk: no copy.
+        raw = std::string_view(from, length);
+      } else {
+        raw_.append(from, length);
+        raw = raw_;
+      }
+      chunk_at_ += length + (feed != nullptr ? 1 : 0);
+      if (feed != nullptr || raw.size() >= kMaxCaptureLine) break;
     }
     if (ended && raw.empty()) {
       ended_ = true;
       break;
     }
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-    next_ = parse_capture_line(raw);
+    if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+    if (parse_capture_line(raw, next_)) {
+      has_next_ = true;
+      return true;
+    }
   }
-  return next_ ? &*next_ : nullptr;
+  return false;
 }
 
 }  // namespace loxe::platform::sim

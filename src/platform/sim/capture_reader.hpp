@@ -25,6 +25,8 @@ inline constexpr std::size_t kMaxCaptureLine = 65536;
 // One raw line of a capture (its LF and a CR before it removed): nothing for a comment or an empty
 // line. An "@" that is not followed by a number and a blank (or the end) is part of the text.
 std::optional<CaptureLine> parse_capture_line(std::string_view raw);
+// The same into `line` (whose text keeps its storage); false for a comment or an empty line.
+bool parse_capture_line(std::string_view raw, CaptureLine& line);
 
 // The moment a capture's second 0 stands for, named in a comment line "# base YYYY-MM-DD HH:MM[:SS]"
 // among the comments before its first monitor line; nothing when it names none.
@@ -46,15 +48,25 @@ class CaptureReader {
   CaptureReader& operator=(const CaptureReader&) = delete;
 
   // The next monitor line, or nullptr when the capture has ended (or cannot be read any further).
-  const CaptureLine* peek();
-  void pop() { next_.reset(); }
+  const CaptureLine* peek() { return has_next_ || read_next() ? &next_ : nullptr; }
+  void pop() { has_next_ = false; }
   // Starts the capture again from its first line; false when it cannot be read again.
   bool rewind();
 
  private:
+  bool read_next();
+  // Moves more of the file into the chunk; false at its end (or when it cannot be read further).
+  bool fill();
+
   std::unique_ptr<std::istream> in_;
   bool ended_ = false;  // the stream stays open for a rewind
-  std::optional<CaptureLine> next_;
+  // The file is read a chunk at a time; lines are cut from it where they end.
+  std::string chunk_;
+  std::size_t chunk_at_ = 0;
+  std::string raw_;  // a line that runs past the end of the chunk
+  // The line peek() hands out; its storage is used again for the next one.
+  CaptureLine next_;
+  bool has_next_ = false;
 };
 
 }  // namespace loxe::platform::sim

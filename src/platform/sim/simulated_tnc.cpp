@@ -39,10 +39,50 @@ constexpr double kSlackCharacters = 1e-7;
 
 // A stretch of printed text whose characters reach the host one after another from `start`.
 struct Segment {
-  std::string text;
+  std::size_t begin = 0;  // where its text lies in the queue's buffer
+  std::size_t size = 0;
   double start = 0;
   double character_seconds = 0;  // how long each character takes
   std::size_t taken = 0;         // characters already in the receive buffer
+};
+
+// Everything printed and not yet received, in order: the texts one after another in one buffer, so
+// that printing a line costs no allocation of its own once the buffer has grown to its working size.
+class OutputQueue {
+ public:
+  bool empty() const { return head_ == segments_.size(); }
+  Segment& front() { return segments_[head_]; }
+  const Segment& front() const { return segments_[head_]; }
+  std::string_view text(const Segment& segment) const { return std::string_view(text_).substr(segment.begin, segment.size); }
+
+  void push(std::string_view text, double start, double character_seconds) {
+    segments_.push_back({text_.size(), text.size(), start, character_seconds, 0});
+    text_.append(text);
+  }
+
+  void pop() {
+    ++head_;
+    if (empty()) {
+      segments_.clear();
+      text_.clear();
+      head_ = 0;
+      return;
+    }
+    // Output that never runs dry (a long replay) drops what has been received once it is the larger
+    // part of the buffer.
+    const std::size_t received = segments_[head_].begin;
+    if (received < kCompactAfter || received < text_.size() / 2) return;
+    text_.erase(0, received);
+    segments_.erase(segments_.begin(), segments_.begin() + static_cast<std::ptrdiff_t>(head_));
+    head_ = 0;
+    for (Segment& segment : segments_) segment.begin -= received;
+  }
+
+ private:
+  static constexpr std::size_t kCompactAfter = 4096;
+  std::string text_;
+  std::vector<Segment> segments_;
+  std::size_t head_ = 0;
 };
 
 std::string moment_text(double seconds) {
@@ -285,13 +325,15 @@ struct SimulatedTncPort::Engine final : tnc2::TncBody {
   std::deque<sim::CaptureLine> answers;
 
   // The TNC's output towards the host.
-  std::deque<Segment> output;
+  OutputQueue output;
   double output_free_at = 0;  // when the next queued character can start
   double monitor_end = 0;     // when the last heard line was printed: a plain line follows it
 
   // The host's side of the port.
   std::string received;  // the receive buffer
   bool overflowed = false;
+  // The moment advance() last brought everything up to.
+  std::optional<double> settled_at;
 
   double now() const { return clock.elapsed_seconds() - opened_at; }
 
@@ -312,7 +354,7 @@ struct SimulatedTncPort::Engine final : tnc2::TncBody {
     if (text.empty()) return;
     const double start = std::max(moment, output_free_at);
     const double duration = seconds.value_or(static_cast<double>(text.size()) * character_seconds);
-    output.push_back({std::string(text), start, duration / static_cast<double>(text.size()), 0});
+    output.push(text, start, duration / static_cast<double>(text.size()));
     output_free_at = start + duration;
   }
 
@@ -330,8 +372,9 @@ struct SimulatedTncPort::Engine final : tnc2::TncBody {
   void note(std::string_view entry, double moment) override { log(moment, entry); }
 
   void hear(const sim::CaptureLine& heard, double moment) {
-    const std::string text =
-        base ? sim::restamp_monitor_line(heard.text, *base, start_shift_seconds + pass_start) : heard.text;
+    std::string restamped;
+    if (base) restamped = sim::restamp_monitor_line(heard.text, *base, start_shift_seconds + pass_start);
+    const std::string_view text = base ? std::string_view(restamped) : std::string_view(heard.text);
     if (kiss) {
       // A line that is no packet is not heard at all by a modem.
       const auto frame = kiss::ax25_from_monitor_line(text);
@@ -397,7 +440,10 @@ struct SimulatedTncPort::Engine final : tnc2::TncBody {
   }
 
   // Everything that happens by `moment`: lines heard, answers heard, beacons sent, characters arrived.
+  // Once done for a moment, nothing more happens by it until the host writes: the wait, the count of
+  // waiting characters and the read of one step all ask at the same moment, and only the first works.
   void advance(double moment) {
+    if (settled_at && *settled_at == moment) return;
     const auto due = [moment](const std::optional<double>& at) { return at && *at <= moment + kSlackSeconds; };
     while (true) {
       const std::optional<double> heard = heard_moment();
@@ -414,30 +460,30 @@ struct SimulatedTncPort::Engine final : tnc2::TncBody {
       if (beacon_due && *next_beacon <= first) {
         layer.beacon(*next_beacon);
       } else if (heard_due && *heard <= first) {
-        const sim::CaptureLine line_heard = *capture.peek();
+        // Hearing a line touches neither the capture nor the answers, so it is heard where it lies.
+        hear(*capture.peek(), *heard);
         capture.pop();
-        hear(line_heard, *heard);
       } else {
-        const sim::CaptureLine line_heard = answers.front();
+        hear(answers.front(), *answer);
         answers.pop_front();
-        hear(line_heard, *answer);
       }
     }
     deliver(moment);
+    settled_at = moment;
   }
 
   void deliver(double moment) {
     while (!output.empty()) {
       Segment& segment = output.front();
       const double due = (moment - segment.start) / segment.character_seconds + kSlackCharacters;
-      const std::size_t size = segment.text.size();
+      const std::size_t size = segment.size;
       const std::size_t ready = due <= 0 ? 0 : due >= static_cast<double>(size) ? size : static_cast<std::size_t>(due);
       if (ready > segment.taken) {
-        received.append(segment.text, segment.taken, ready - segment.taken);
+        received.append(output.text(segment).substr(segment.taken, ready - segment.taken));
         segment.taken = ready;
       }
       if (segment.taken < size) break;
-      output.pop_front();
+      output.pop();
     }
     if (received.size() > record_size) {
       received.erase(0, received.size() - record_size);
@@ -462,8 +508,8 @@ struct SimulatedTncPort::Engine final : tnc2::TncBody {
       const Segment& segment = output.front();
       std::size_t through = segment.taken + 1;
       if (by_line) {
-        const std::size_t cr = segment.text.find('\r', segment.taken);
-        through = cr == std::string::npos ? segment.text.size() : cr + 1;
+        const std::size_t cr = output.text(segment).find('\r', segment.taken);
+        through = cr == std::string_view::npos ? segment.size : cr + 1;
       }
       consider(segment.start + static_cast<double>(through) * segment.character_seconds);
     }
@@ -475,6 +521,7 @@ struct SimulatedTncPort::Engine final : tnc2::TncBody {
   }
 
   void take(std::string_view text, double moment) {
+    settled_at.reset();
     if (!kiss) {
       layer.take(text, moment);
       return;

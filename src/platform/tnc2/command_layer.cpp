@@ -29,9 +29,10 @@ void CommandLayer::prompt(double moment) {
 
 bool CommandLayer::hear(std::string_view line, double moment) {
   if (!settings_.monitor) return false;
-  std::string text(line);
-  text += "\r\n";
-  print(text, moment);
+  // One piece with its line end, built where the last one was.
+  heard_.assign(line);
+  heard_ += "\r\n";
+  print(heard_, moment);
   return true;
 }
 

@@ -63,6 +63,7 @@ class CommandLayer {
   std::string line_;          // the line the host is sending
   bool line_touched_ = false;  // characters of it came in the current write
   bool line_typed_ = false;    // characters of it came in an earlier write
+  std::string heard_;          // the heard line being printed
 };
 
 }  // namespace loxe::platform::tnc2
