@@ -19,6 +19,9 @@ struct Column {
 
 // The record helpers, by field name.
 inline std::string field(std::string_view record, Column at) { return text::field(record, at.column, at.width); }
+// The field as a view into the record, cut where the record ends (no blank padding): for reading a
+// number or comparing a character where the padding makes no difference.
+inline std::string_view field_view(std::string_view record, Column at) { return text::mid_view(record, at.column, at.width); }
 inline void set_field(std::string& record, Column at, std::string_view value) {
   text::set_field(record, at.column, at.width, value);
 }

@@ -279,18 +279,19 @@ void reorder_lists(Station& station) {
 
 bool position_filter(StationLists& l, std::string_view record, bool fine_filter) {
   const double threshold = (fine_filter ? kFineFilterMinutes : kCoarseFilterMinutes) + kFilterTolerance;
-  const std::string stored = (l.p_index >= 0 && l.p_index <= kPListLast) ? l.p_list[at(l.p_index)] : std::string();
+  // Read in place: a number ends at the blank padding as it ends at the record's end.
+  const std::string_view stored = (l.p_index >= 0 && l.p_index <= kPListLast) ? std::string_view(l.p_list[at(l.p_index)]) : std::string_view();
 
   bool moved = false;
   if (fine_filter) {
     // Weather and DF reports are worth keeping in the track memory even from a station that stands.
-    const std::string symbol = field(record, pos::kSymbol);
+    const std::string_view symbol = field_view(record, pos::kSymbol);
     moved = symbol == "_" || symbol == "\\";
   }
   const double latitude_change =
-      std::fabs(text::val(field(record, pos::kLatitudeNumber)) - text::val(field(stored, pos::kLatitudeNumber)));
+      std::fabs(text::val(field_view(record, pos::kLatitudeNumber)) - text::val(field_view(stored, pos::kLatitudeNumber)));
   const double longitude_change =
-      std::fabs(text::val(field(record, pos::kLongitudeNumber)) - text::val(field(stored, pos::kLongitudeNumber)));
+      std::fabs(text::val(field_view(record, pos::kLongitudeNumber)) - text::val(field_view(stored, pos::kLongitudeNumber)));
   if (latitude_change > threshold || longitude_change > threshold) moved = true;
 
   if (moved && l.p_index == l.alarm_station) l.alarm = true;

@@ -346,10 +346,13 @@ void show_on_bottom_row(core::Station& station, std::string_view text, int colum
   station.display().locate(kBottomRow, column + static_cast<int>(shown.size()));
 }
 
-void handle_monitor_line(core::Station& station, std::string line) {
+void handle_monitor_line(core::Station& station, std::string_view received) {
   core::StationLists& l = station.lists;
   CurrentPacket& p = station.reception.packet;
   l.packet_label = "Hrd:";
+  // The line is worked on where the packet keeps it, in the room the last line left there.
+  std::string& line = p.line;
+  line.assign(received);
   // A line feed inside a line is a broken line end; as a blank it cannot break the screen rows the
   // packet's text is shown on later.
   std::replace(line.begin(), line.end(), '\n', ' ');
@@ -362,7 +365,6 @@ void handle_monitor_line(core::Station& station, std::string line) {
   // The traffic log shows the line as it came, before any object rewrite.
   const std::string logged = station.platform.traffic_log && shown ? line : std::string();
 
-  p.line = std::move(line);
   p.line_length = length;
   p.accept = 0;
   p.marker.clear();
@@ -403,7 +405,7 @@ void packet_intake(core::Station& station) {
     station.errors.loop_index += 1;
     // A stray line end read as a line of its own does not hide the line before it.
     if (!line.empty()) last = line;
-    handle_monitor_line(station, std::move(line));
+    handle_monitor_line(station, line);
   }
 
   drop_prompt(last);

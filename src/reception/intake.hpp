@@ -21,7 +21,7 @@ void packet_intake(core::Station& station);
 // Everything the intake does with one line after reading it: the VIEW screen, the TNC prompt
 // prefix, the length and sensor-line tests, header classification, bookkeeping, dispatch to the
 // decoders, and the label on the bottom row (and in the traffic log).
-void handle_monitor_line(core::Station& station, std::string line);
+void handle_monitor_line(core::Station& station, std::string_view line);
 // The text area of the VIEW and MAIL screens scrolls: rows 1-24 move up one and row 24 becomes blank.
 void scroll_text_area(core::Station& station);
 // Text on row 25 from `column` (1 or 5): shown only when the screen is not VIEW, no station is

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace loxe::text {
 
@@ -52,10 +53,7 @@ std::string fit(std::string_view text, int width) {
   return out;
 }
 
-std::string trim_right(std::string_view text) {
-  const auto end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
-}
+std::string trim_right(std::string_view text) { return std::string(trim_right_view(text)); }
 
 std::string trim_left(std::string_view text) {
   const auto begin = text.find_first_not_of(' ');
@@ -67,6 +65,11 @@ std::string_view mid_view(std::string_view text, int start) {
   const auto from = static_cast<std::size_t>(start - 1);
   if (from >= text.size()) return {};
   return text.substr(from);
+}
+
+std::string_view mid_view(std::string_view text, int start, int length) {
+  if (length <= 0) return {};
+  return mid_view(text, start).substr(0, static_cast<std::size_t>(length));
 }
 
 std::string_view left_view(std::string_view text, int n) {
@@ -82,8 +85,17 @@ std::string_view right_view(std::string_view text, int n) {
 }
 
 std::string_view trim_right_view(std::string_view text) {
-  const auto end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+  // Records end in long runs of padding: those are skipped eight blanks at a time.
+  constexpr std::uint64_t kBlanks = 0x2020202020202020ULL;
+  std::size_t end = text.size();
+  while (end >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + end - 8, sizeof word);
+    if (word != kBlanks) break;
+    end -= 8;
+  }
+  while (end > 0 && text[end - 1] == ' ') --end;
+  return text.substr(0, end);
 }
 
 void fit_into(std::string& out, std::string_view text, int width) {

@@ -36,6 +36,7 @@ char upper_char(char c);
 // The same texts as mid, left, right and trim_right, as views into `text` (which must outlive
 // them), for the places that only compare or copy them: a received line passes through many such.
 std::string_view mid_view(std::string_view text, int start);
+std::string_view mid_view(std::string_view text, int start, int length);
 std::string_view left_view(std::string_view text, int n);
 std::string_view right_view(std::string_view text, int n);
 std::string_view trim_right_view(std::string_view text);

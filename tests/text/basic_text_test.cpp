@@ -46,6 +46,9 @@ TEST(BasicTextTest, ViewsAgreeWithTheCopies) {
   for (const std::string& t : texts) {
     for (int n = -1; n <= 15; ++n) {
       EXPECT_EQ(text::mid_view(t, n), text::mid(t, n)) << '"' << t << "\" " << n;
+      for (int length = -1; length <= 6; ++length) {
+        EXPECT_EQ(text::mid_view(t, n, length), text::mid(t, n, length)) << '"' << t << "\" " << n << ' ' << length;
+      }
       EXPECT_EQ(text::left_view(t, n), text::left(t, n)) << '"' << t << "\" " << n;
       EXPECT_EQ(text::right_view(t, n), text::right(t, n)) << '"' << t << "\" " << n;
       std::string out = "something longer than any of them";
@@ -124,6 +127,16 @@ TEST(BasicTextTest, TrimmingAndCapitalsTouchOnlyBlanksAndLetters) {
   EXPECT_EQ(text::trim_left("  AB C  "), "AB C  ");
   EXPECT_EQ(text::trim_right("    "), "");
   EXPECT_EQ(text::trim_right("AB\t"), "AB\t") << "only blanks are trailing blanks";
+  // Padding of every length after texts of every length, so a run of blanks ends at each place
+  // within a word of eight (padding is skipped a word at a time).
+  for (int length = 0; length <= 12; ++length) {
+    std::string kept(static_cast<std::size_t>(length), 'x');
+    if (length > 2) kept[1] = ' ';
+    for (int blanks = 0; blanks <= 20; ++blanks) {
+      const std::string padded = kept + std::string(static_cast<std::size_t>(blanks), ' ');
+      EXPECT_EQ(text::trim_right_view(padded), kept) << length << " + " << blanks;
+    }
+  }
   EXPECT_EQ(text::to_upper("n3xyz-1 /a_"), "N3XYZ-1 /A_");
 }
 
