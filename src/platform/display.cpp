@@ -248,9 +248,11 @@ void Display::put_run(int row, int column, std::string_view text) {
     draw_pending_cells();
     writes_ = 0;
   }
-  const CellState state{stored_value(foreground_), stored_value(background_), ++writes_};
-  std::fill(cells_[r].begin() + static_cast<std::ptrdiff_t>(first),
-            cells_[r].begin() + static_cast<std::ptrdiff_t>(first + text.size()), state);
+  const CellState state{stored_value(foreground_), stored_value(background_), 0, ++writes_};
+  std::uint64_t word;
+  std::memcpy(&word, &state, sizeof word);
+  auto* const cells = reinterpret_cast<unsigned char*>(cells_[r].data() + first);
+  for (std::size_t k = 0; k < text.size(); ++k) std::memcpy(cells + k * sizeof word, &word, sizeof word);
   const auto written = column_bits(static_cast<unsigned>(first), static_cast<unsigned>(first + text.size() - 1));
   pending_cells_[r][0] |= written[0];
   pending_cells_[r][1] |= written[1];

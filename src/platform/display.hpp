@@ -191,10 +191,13 @@ class Display {
   // What each pending cell is to be drawn with: its colours (as stored) and when its text was
   // written (a count of writes). Which cells of a row are pending is bit c-1 of two words; which
   // rows have any, bit r-1 of pending_rows_.
+  // Eight bytes with no padding, so a run of cells is filled with whole-word stores.
   struct CellState {
     std::uint8_t on = 0, off = 0;
+    std::uint16_t unused = 0;
     std::uint32_t written = 0;
   };
+  static_assert(sizeof(CellState) == 8);
   // A solid line drawn across whole cells of a row that has pending cells: drawn over the glyphs of
   // the cells (of columns first..last) whose text was written before it, on their glyph row `row`.
   struct Overlay {
