@@ -2,6 +2,7 @@
 #include "files/station_file.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include "core/station.hpp"
 #include "platform/platform.hpp"
@@ -38,11 +39,22 @@ std::string file_line(std::string_view text) {
 
 void write_record_line(platform::OutputFile& file, std::string_view record) {
   // One pass over the record: find_first_of would search it once for every stop character.
-  if (std::any_of(record.begin(), record.end(), breaks_a_line)) {
+  if (std::any_of(record.begin(), record.end(), [](char c) { return breaks_a_line(c); })) {
     file.write_line(record_line(record));
-  } else {
-    file.write_line(text::trim_right_view(record));
+    return;
   }
+  // The record and its line end go to the file in one piece when they fit the buffer (every list
+  // record does).
+  const std::string_view shown = text::trim_right_view(record);
+  std::array<char, 256> line;
+  if (shown.size() + 2 > line.size()) {
+    file.write_line(shown);
+    return;
+  }
+  std::copy(shown.begin(), shown.end(), line.begin());
+  line[shown.size()] = '\r';
+  line[shown.size() + 1] = '\n';
+  file.write(std::string_view(line.data(), shown.size() + 2));
 }
 
 std::string record_line(std::string_view record) {
