@@ -82,7 +82,36 @@ void draw_scale_bar(core::Station& station) {
   station.display().rectangle(120, rounded(348 * vs), 320, rounded(349 * vs), 14);
 }
 
-void draw_vectors(core::Station& station) {
+}  // namespace
+
+void draw_map_line(platform::Display& display, double x1, double y1, double x2, double y2, int colour) {
+  if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
+  const double width = display.width();
+  const double height = display.height();
+  const auto near_page = [&](double x, double y) {
+    return x > -kDirectLimit && x < width + kDirectLimit && y > -kDirectLimit && y < height + kDirectLimit;
+  };
+  if (!near_page(x1, y1) || !near_page(x2, y2)) {
+    if (!clip_to_box(x1, y1, x2, y2, -kClipMargin, -kClipMargin, width - 1 + kClipMargin, height - 1 + kClipMargin)) return;
+  } else if ((x1 < -0.5 && x2 < -0.5) || (y1 < -0.5 && y2 < -0.5) || (x1 >= width - 0.5 && x2 >= width - 0.5) ||
+             (y1 >= height - 0.5 && y2 >= height - 0.5)) {
+    // Both ends round to the same side beside the page (most segments of a large map at a small
+    // range): known before rounding.
+    return;
+  }
+  const int ix1 = rounded(x1);
+  const int iy1 = rounded(y1);
+  const int ix2 = rounded(x2);
+  const int iy2 = rounded(y2);
+  // Wholly beside the page: the display would only walk it.
+  if ((ix1 < 0 && ix2 < 0) || (iy1 < 0 && iy2 < 0) || (ix1 >= display.width() && ix2 >= display.width()) ||
+      (iy1 >= display.height() && iy2 >= display.height())) {
+    return;
+  }
+  display.line(ix1, iy1, ix2, iy2, colour);
+}
+
+void draw_map_vectors(core::Station& station) {
   MapView& view = station.view;
   const MapSlot& slot = view.slots[static_cast<std::size_t>(view.current_slot)];
   const Projection& p = view.projection;
@@ -130,35 +159,6 @@ void draw_vectors(core::Station& station) {
     feature_visible(station, view.polyline_colour, view.polyline_visible);
     n = end + 2;
   }
-}
-
-}  // namespace
-
-void draw_map_line(platform::Display& display, double x1, double y1, double x2, double y2, int colour) {
-  if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
-  const double width = display.width();
-  const double height = display.height();
-  const auto near_page = [&](double x, double y) {
-    return x > -kDirectLimit && x < width + kDirectLimit && y > -kDirectLimit && y < height + kDirectLimit;
-  };
-  if (!near_page(x1, y1) || !near_page(x2, y2)) {
-    if (!clip_to_box(x1, y1, x2, y2, -kClipMargin, -kClipMargin, width - 1 + kClipMargin, height - 1 + kClipMargin)) return;
-  } else if ((x1 < -0.5 && x2 < -0.5) || (y1 < -0.5 && y2 < -0.5) || (x1 >= width - 0.5 && x2 >= width - 0.5) ||
-             (y1 >= height - 0.5 && y2 >= height - 0.5)) {
-    // Both ends round to the same side beside the page (most segments of a large map at a small
-    // range): known before rounding.
-    return;
-  }
-  const int ix1 = rounded(x1);
-  const int iy1 = rounded(y1);
-  const int ix2 = rounded(x2);
-  const int iy2 = rounded(y2);
-  // Wholly beside the page: the display would only walk it.
-  if ((ix1 < 0 && ix2 < 0) || (iy1 < 0 && iy2 < 0) || (ix1 >= display.width() && ix2 >= display.width()) ||
-      (iy1 >= display.height() && iy2 >= display.height())) {
-    return;
-  }
-  display.line(ix1, iy1, ix2, iy2, colour);
 }
 
 void draw_map_rectangle(platform::Display& display, double x1, double y1, double x2, double y2, int colour) {
@@ -217,7 +217,7 @@ void draw_map(core::Station& station) {
   tnc::update_time_fields(station);
   // A map is not drawn at ranges below 320 divided by its scale (nor without a usable scale).
   const bool scaled = std::isfinite(slot.scale) && slot.scale != 0;
-  if (view.features.all && scaled && kLowestDrawnRangeTimesScale / slot.scale <= view.range) draw_vectors(station);
+  if (view.features.all && scaled && kLowestDrawnRangeTimesScale / slot.scale <= view.range) draw_map_vectors(station);
   ++slot.use_count;
   draw_scale_bar(station);
   show_features_off(station);

@@ -26,6 +26,9 @@ enum class FeaturesRedraw {
 // Clears the screen and draws the current slot for the current view: labels, vectors, scale bar,
 // the features banner, the map centre marks and borders, and the track memory figure.
 void draw_map(core::Station& station);
+// The polylines of the current slot under the feature flags, onto the page as it is; the view's
+// polyline colour and visibility are left as the last pen-up record set them.
+void draw_map_vectors(core::Station& station);
 // The labels of the current slot whose range is not below the map range.
 void draw_map_labels(core::Station& station);
 // Whether a polyline of this feature code is drawn under the feature flags; a code above 8 is

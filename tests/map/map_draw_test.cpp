@@ -6,7 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -280,6 +285,74 @@ TEST_F(MapDrawTest, LinesFarOffThePageAreCutAtItsEdge) {
   map::draw_map_line(fake.display, std::nan(""), 10, 20, 30, 9);
   map::draw_map_line(fake.display, 0, INFINITY, 20, 30, 9);
   EXPECT_EQ(pixels_of(9), 0);
+}
+
+// The polylines of a whole map, drawn at once, match each segment of it drawn alone as a plain
+// line between its projected points, at ranges where most segments lie on the page, where most lie
+// beside it or cross its edge, and far beyond it; with features switched off and dimmed.
+TEST_F(MapDrawTest, AWholeMapMatchesItsSegmentsDrawnOneByOne) {
+  std::ifstream in(std::filesystem::path(LOXE_SOURCE_DIR) / "data" / "station" / "MAPS" / "USA.MAP", std::ios::binary);
+  ASSERT_TRUE(in);
+  write_map("USA.MAP", std::string(std::istreambuf_iterator<char>(in), {}));
+  write_list(map_list_text(39.5, 76.5, 2048, {"USA.MAP, 39, 96, 10000"}));
+  load_list();
+  struct Case {
+    const char* what;
+    double latitude, longitude, range;
+    void (*features)(map::FeatureFlags&);
+  };
+  const std::vector<Case> cases = {
+      {"the east at the default range", 39.5, 76.5, 2048, [](map::FeatureFlags&) {}},
+      {"the whole map", 39, 96, 8192, [](map::FeatureFlags&) {}},
+      {"a state", 40.2, 75.1, 256, [](map::FeatureFlags&) {}},
+      {"a county, the coast far off the page", 38.9, 77.0, 16, [](map::FeatureFlags&) {}},
+      {"roads and water off, dimmed", 39.5, 76.5, 2048, [](map::FeatureFlags& f) {
+         f.roads = f.water = false;
+         f.dimmed = true;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    station.view.features = {};
+    c.features(station.view.features);
+    station.view.centre_latitude = c.latitude;
+    station.view.centre_longitude = c.longitude;
+    station.view.range = c.range;
+    map::show_map(station);
+    ASSERT_EQ(station.view.slots[static_cast<std::size_t>(station.view.current_slot)].held_map.substr(0, 7), "USA.MAP");
+
+    station.view.polyline_colour = 15;
+    station.view.polyline_visible = true;
+    fake.display.clear();
+    map::draw_map_vectors(station);
+    const std::vector<std::uint8_t> whole = fake.display.pixels();
+
+    fake.display.clear();
+    const map::MapSlot& slot = station.view.slots[static_cast<std::size_t>(station.view.current_slot)];
+    const map::Projection& p = station.view.projection;
+    const auto x = [&](int n) { return slot.records[static_cast<std::size_t>(n)].x * p.map_x_factor + p.origin_x; };
+    const auto y = [&](int n) { return slot.records[static_cast<std::size_t>(n)].y * p.map_y_factor + p.origin_y; };
+    int colour = 15;
+    bool visible = true;
+    int drawn = 0;
+    for (int n = 0; n < slot.point_count(); ++n) {
+      const map::MapRecord& next = slot.records[static_cast<std::size_t>(n + 1)];
+      if (next.x == 0) {
+        colour = next.y;
+        ++n;
+        map::feature_visible(station, colour, visible);
+      } else if (visible) {
+        map::draw_map_line(fake.display, x(n), y(n), x(n + 1), y(n + 1), colour);
+        ++drawn;
+      }
+    }
+    const std::vector<std::uint8_t>& alone = fake.display.pixels();
+    ASSERT_GT(drawn, 1000);
+    ASSERT_GT(std::count_if(alone.begin(), alone.end(), [](std::uint8_t v) { return v != 0; }), 500);
+    int differing = 0;
+    for (std::size_t i = 0; i < whole.size(); ++i) differing += whole[i] != alone[i];
+    EXPECT_EQ(differing, 0);
+  }
 }
 
 class MapBordersTest : public testing::MapTest {

@@ -332,6 +332,51 @@ TEST(DisplayClipping, LinesAcrossTheEdgeKeepTheirExactPoints) {
   }
 }
 
+// Lines of every kind at random, short and long, solid and dashed, on the page and across its edges.
+// A line whose ends both lie on the page walks all its steps; one that reaches beyond the page walks
+// the steps whose point, rounded with halves away from the start, lies on the page. Each step walked
+// draws its point rounded with halves toward the start, where that is on the page.
+TEST(DisplayClipping, RandomLinesDrawTheirStepsOnThePage) {
+  std::mt19937 random(2024);
+  const auto between = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  const int spans[] = {3, 20, 700, 2000, 12000};
+  Page page;
+  Display& d = page.display;
+  std::vector<std::uint8_t> expected(640 * 350);
+  for (int i = 0; i < 3000; ++i) {
+    const int span = spans[i % 5];
+    const int x1 = between(-span, 640 + span), y1 = between(-span, 350 + span);
+    int x2 = between(-span, 640 + span), y2 = between(-span, 350 + span);
+    if (i % 4 == 1) {
+      x2 = x1 + between(-5, 5);
+      y2 = y1 + between(-5, 5);
+    }
+    const auto pattern = static_cast<std::uint16_t>(i % 3 == 2 ? between(0, 0xFFFF) : 0xFFFF);
+    d.clear();
+    d.line(x1, y1, x2, y2, 9, pattern);
+
+    std::fill(expected.begin(), expected.end(), 0);
+    const std::int64_t dx = x2 - x1, dy = y2 - y1;
+    const std::int64_t mx = std::llabs(dx), my = std::llabs(dy), n = std::max<std::int64_t>({mx, my, 1});
+    const auto on_page = [](std::int64_t x, std::int64_t y) { return x >= 0 && x < 640 && y >= 0 && y < 350; };
+    const bool ends_on_page = on_page(x1, y1) && on_page(x2, y2);
+    const auto point = [&](std::int64_t k, std::int64_t toward) {
+      const std::int64_t ox = (2 * k * mx + toward) / (2 * n), oy = (2 * k * my + toward) / (2 * n);
+      return std::pair{dx < 0 ? x1 - ox : x1 + ox, dy < 0 ? y1 - oy : y1 + oy};
+    };
+    for (std::int64_t k = 0; k <= std::max(mx, my); ++k) {
+      if (((pattern >> (15 - k % 16)) & 1U) == 0) continue;
+      if (const auto [ax, ay] = point(k, n); !ends_on_page && !on_page(ax, ay)) continue;
+      const auto [x, y] = point(k, n - 1);
+      if (on_page(x, y)) expected[static_cast<std::size_t>(y * 640 + x)] = 9;
+    }
+    const std::vector<std::uint8_t>& drawn = d.pixels();
+    const auto differing = std::mismatch(expected.begin(), expected.end(), drawn.begin()).first - expected.begin();
+    ASSERT_EQ(differing, static_cast<std::ptrdiff_t>(expected.size()))
+        << "line " << x1 << "," << y1 << " to " << x2 << "," << y2 << " pattern " << pattern;
+  }
+}
+
 struct GlyphCase {
   const char* what;
   DisplayMode mode;
