@@ -36,6 +36,35 @@ int text_row_height(const core::Station& station) {
 
 int rounded(double v) { return static_cast<int>(std::lround(v)); }
 
+// lround for a coordinate near the page (well inside +-2^52), without the library call: the
+// fraction left by truncation is exact, so halves still go away from zero.
+int rounded_near_page(double v) {
+  const auto whole = static_cast<std::int64_t>(v);
+  const double fraction = v - static_cast<double>(whole);
+  return static_cast<int>(whole + (fraction >= 0.5) - (fraction <= -0.5));
+}
+
+bool near_page(double x, double y, double width, double height) {
+  return x > -kDirectLimit && x < width + kDirectLimit && y > -kDirectLimit && y < height + kDirectLimit;
+}
+
+// A projected map point, and when it lies near the page its pixel.
+struct NearPoint {
+  double x, y;
+  bool near;
+  int ix, iy;
+};
+
+NearPoint near_point(double x, double y, double width, double height) {
+  const bool near = near_page(x, y, width, height);
+  return {x, y, near, near ? rounded_near_page(x) : 0, near ? rounded_near_page(y) : 0};
+}
+
+// Both ends of a line beside the same edge of the page: nothing of it would be seen.
+bool beside_page(int x1, int y1, int x2, int y2, int width, int height) {
+  return (x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= width && x2 >= width) || (y1 >= height && y2 >= height);
+}
+
 // Cuts the segment to the box by the parametric (Liang-Barsky) method; false when nothing is left.
 bool clip_to_box(double& x1, double& y1, double& x2, double& y2, double left, double top, double right,
                  double bottom) {
@@ -88,10 +117,7 @@ void draw_map_line(platform::Display& display, double x1, double y1, double x2, 
   if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2)) return;
   const double width = display.width();
   const double height = display.height();
-  const auto near_page = [&](double x, double y) {
-    return x > -kDirectLimit && x < width + kDirectLimit && y > -kDirectLimit && y < height + kDirectLimit;
-  };
-  if (!near_page(x1, y1) || !near_page(x2, y2)) {
+  if (!near_page(x1, y1, width, height) || !near_page(x2, y2, width, height)) {
     if (!clip_to_box(x1, y1, x2, y2, -kClipMargin, -kClipMargin, width - 1 + kClipMargin, height - 1 + kClipMargin)) return;
   } else if ((x1 < -0.5 && x2 < -0.5) || (y1 < -0.5 && y2 < -0.5) || (x1 >= width - 0.5 && x2 >= width - 0.5) ||
              (y1 >= height - 0.5 && y2 >= height - 0.5)) {
@@ -104,10 +130,7 @@ void draw_map_line(platform::Display& display, double x1, double y1, double x2, 
   const int ix2 = rounded(x2);
   const int iy2 = rounded(y2);
   // Wholly beside the page: the display would only walk it.
-  if ((ix1 < 0 && ix2 < 0) || (iy1 < 0 && iy2 < 0) || (ix1 >= display.width() && ix2 >= display.width()) ||
-      (iy1 >= display.height() && iy2 >= display.height())) {
-    return;
-  }
+  if (beside_page(ix1, iy1, ix2, iy2, display.width(), display.height())) return;
   display.line(ix1, iy1, ix2, iy2, colour);
 }
 
@@ -144,12 +167,18 @@ void draw_map_vectors(core::Station& station) {
       const bool beside = std::max(x_a, x_b) < -0.5 || std::max(y_a, y_b) < -0.5 ||
                           std::min(x_a, x_b) >= width - 0.5 || std::min(y_a, y_b) >= height - 0.5;
       if (!beside) {
-        double x1 = screen_x(n), y1 = screen_y(n);
+        // Each point is projected and, near the page, rounded once for the two segments it ends.
+        // A segment between two such points goes to the display as it is, unless both ends lie
+        // to one side of the page; one with a far end goes through draw_map_line to be cut first.
+        NearPoint a = near_point(screen_x(n), screen_y(n), width, height);
         for (int k = n; k < end; ++k) {
-          const double x2 = screen_x(k + 1), y2 = screen_y(k + 1);
-          draw_map_line(display, x1, y1, x2, y2, view.polyline_colour);
-          x1 = x2;
-          y1 = y2;
+          const NearPoint b = near_point(screen_x(k + 1), screen_y(k + 1), width, height);
+          if (!a.near || !b.near) {
+            draw_map_line(display, a.x, a.y, b.x, b.y, view.polyline_colour);
+          } else if (!beside_page(a.ix, a.iy, b.ix, b.iy, display.width(), display.height())) {
+            display.line(a.ix, a.iy, b.ix, b.iy, view.polyline_colour);
+          }
+          a = b;
         }
       }
     }

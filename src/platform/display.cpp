@@ -66,46 +66,34 @@ int mode_index(DisplayMode mode) { return static_cast<int>(mode); }
 
 __extension__ typedef __int128 Wide;  // exact products of two page-sized 32-bit differences
 
-// Pixel offset along one axis at step k of a line of n steps that moves `d` on that axis: the
-// exact position rounded to the nearest pixel (halves away from the start). Non-decreasing in k.
-std::int64_t axis_offset(std::int64_t k, std::int64_t magnitude, std::int64_t n) {
-  return static_cast<std::int64_t>((Wide{2} * k * magnitude + n) / (Wide{2} * n));
-}
-
-// The steps k in [0, n] at which start + sign x axis_offset lands in [low, high]; empty when
-// first > last.
+// The steps k in [0, n] of a line of n steps at which its point on one axis, start + sign x the
+// offset rounded with halves away from the start, floor((2 k |d| + n) / 2n), lands in [low, high];
+// empty when first > last. The offset never falls as k grows, so each end is one division.
 void steps_inside(std::int64_t start, std::int64_t d, std::int64_t n, std::int64_t low, std::int64_t high,
                   std::int64_t& first, std::int64_t& last) {
   const std::int64_t magnitude = d < 0 ? -d : d;
-  // In terms of the offset g(k): low <= start + sign g <= high.
-  std::int64_t g_low = d < 0 ? start - high : low - start;
-  std::int64_t g_high = d < 0 ? start - low : high - start;
-  if (d == 0) {
-    g_low = low - start;
-    g_high = high - start;
+  // In terms of the offset g: g_low <= g <= g_high.
+  const std::int64_t g_low = d < 0 ? start - high : low - start;
+  const std::int64_t g_high = d < 0 ? start - low : high - start;
+  // g(k) >= g_low  <=>  2 k |d| >= n (2 g_low - 1).
+  if (g_low <= 0) {
+    first = 0;
+  } else if (magnitude == 0) {
+    first = n + 1;
+  } else {
+    const Wide need = Wide{n} * (2 * Wide{g_low} - 1);
+    const Wide k = (need + 2 * magnitude - 1) / (2 * magnitude);
+    first = k > n ? n + 1 : static_cast<std::int64_t>(k);
   }
-  // First k with g(k) >= g_low, last k with g(k) <= g_high (g is monotonic, so both by halving).
-  std::int64_t lo = 0, hi = n + 1;
-  while (lo < hi) {
-    const std::int64_t mid = lo + (hi - lo) / 2;
-    if (axis_offset(mid, magnitude, n) >= g_low) {
-      hi = mid;
-    } else {
-      lo = mid + 1;
-    }
+  // g(k) <= g_high  <=>  2 k |d| < n (2 g_high + 1).
+  if (g_high < 0) {
+    last = -1;
+  } else if (magnitude == 0) {
+    last = n;
+  } else {
+    const Wide k = (Wide{n} * (2 * Wide{g_high} + 1) - 1) / (2 * magnitude);
+    last = k > n ? n : static_cast<std::int64_t>(k);
   }
-  first = lo;
-  lo = -1;
-  hi = n;
-  while (lo < hi) {
-    const std::int64_t mid = hi - (hi - lo) / 2;
-    if (axis_offset(mid, magnitude, n) <= g_high) {
-      lo = mid;
-    } else {
-      hi = mid - 1;
-    }
-  }
-  last = lo;
 }
 
 // Larger circles (and NaN radii) are not drawn: no page pixel could be told from a straight line.
@@ -328,12 +316,6 @@ void Display::scroll_text_up() {
   ++generation_;
 }
 
-std::uint8_t Display::stored_value(int colour) const {
-  const int value = colour & 15;
-  if (mode_ == DisplayMode::cga_640x200x2 && value != 0) return 15;
-  return static_cast<std::uint8_t>(value);
-}
-
 void Display::plot(int x, int y, int colour) {
   if (x < 0 || y < 0 || x >= kScreenWidth || y >= height_) return;
   pixels_[static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x)] = stored_value(colour);
@@ -364,9 +346,10 @@ int Display::pixel(int x, int y) const {
   return pixels_[static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x)];
 }
 
-void Display::line(int x1, int y1, int x2, int y2, int colour, std::uint16_t pattern) {
+void Display::any_line(int x1, int y1, int x2, int y2, int colour, std::uint16_t pattern) {
   // Step k of n puts the line at the exactly rounded point k/n of the way, so the part on the page
-  // can be found by halving on each axis and walked alone, with the dash pattern keeping its phase.
+  // can be found on each axis before stepping and walked alone, with the dash pattern keeping its
+  // phase.
   const std::int64_t dx = std::int64_t{x2} - x1;
   const std::int64_t dy = std::int64_t{y2} - y1;
   const std::int64_t n = std::max(std::llabs(dx), std::llabs(dy));
@@ -401,8 +384,12 @@ void Display::line(int x1, int y1, int x2, int y2, int colour, std::uint16_t pat
   draw_pending_rows(y1, y2);
   const std::int64_t mx = std::llabs(dx);
   const std::int64_t my = std::llabs(dy);
-  const auto on_page = [this](int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < height_; };
-  // Wholly on the page (most map segments) every step is drawn; otherwise only the steps on it.
+  const std::uint8_t value = stored_value(colour);
+  if (pattern == 0xFFFF && on_page(x1, y1) && on_page(x2, y2)) {
+    solid_line_on_page(x1, y1, x2, y2, value);
+    return;
+  }
+  // Otherwise only the steps on the page are walked.
   std::int64_t first = 0;
   std::int64_t last = n;
   if (!on_page(x1, y1) || !on_page(x2, y2)) {
@@ -413,8 +400,8 @@ void Display::line(int x1, int y1, int x2, int y2, int colour, std::uint16_t pat
     last = std::min(last_x, last_y);
     if (first > last) return;
   }
-  // The rounded points of axis_offset, found by carrying the remainders from step to step instead
-  // of dividing at each one (an axis moves at most one pixel a step).
+  // The points are found by carrying the remainders from step to step instead of dividing at each
+  // one (an axis moves at most one pixel a step).
   // A point exactly halfway between two pixels takes the one nearer the start, as midpoint stepping
   // does; rounding it away would open one-pixel gaps where strokes of a picture meet.
   const std::int64_t twice_n = 2 * n;
@@ -427,12 +414,12 @@ void Display::line(int x1, int y1, int x2, int y2, int colour, std::uint16_t pat
     oy = static_cast<std::int64_t>(start_y / twice_n);
     rest_y = static_cast<std::int64_t>(start_y % twice_n);
   }
-  const std::uint8_t value = stored_value(colour);
   for (std::int64_t k = first; k <= last; ++k) {
     if (((pattern >> (15 - k % 16)) & 1U) != 0) {
       const auto px = static_cast<std::size_t>(dx < 0 ? x1 - ox : x1 + ox);
       const auto py = static_cast<std::size_t>(dy < 0 ? y1 - oy : y1 + oy);
-      // Always true by the halving above; kept so that no slip can write outside the page.
+      // The walked steps were chosen by their points rounded the other way at a halfway point, so
+      // the first or last may fall just beside the page.
       if (px < static_cast<std::size_t>(kScreenWidth) && py < static_cast<std::size_t>(height_)) {
         pixels_[py * kScreenWidth + px] = value;
       }

@@ -85,7 +85,18 @@ class Display {
   int pixel(int x, int y) const;  // -1 off the page
   // A line; bit 15 of the pattern decides the first pixel, then bit 14 and so on, repeating. Only
   // the part on the page is walked, so far-off end points cost nothing.
-  void line(int x1, int y1, int x2, int y2, int colour, std::uint16_t pattern = 0xFFFF);
+  void line(int x1, int y1, int x2, int y2, int colour, std::uint16_t pattern = 0xFFFF) {
+    // Most lines of a map are short, solid, wholly on the page and clear of text still to be drawn;
+    // they are walked here, where the caller's loop can keep its values in registers.
+    if (pattern == 0xFFFF && on_page(x1, y1) && on_page(x2, y2) && !pending_rows_between(y1, y2)) {
+      pen_x_ = x2;
+      pen_y_ = y2;
+      ++generation_;
+      solid_line_on_page(x1, y1, x2, y2, stored_value(colour));
+      return;
+    }
+    any_line(x1, y1, x2, y2, colour, pattern);
+  }
   void rectangle(int x1, int y1, int x2, int y2, int colour);
   void filled_rectangle(int x1, int y1, int x2, int y2, int colour);
   int pen_x() const { return pen_x_; }
@@ -136,6 +147,42 @@ class Display {
 
  private:
   bool caret_ = false;
+  bool on_page(int x, int y) const {
+    return static_cast<unsigned>(x) < static_cast<unsigned>(kScreenWidth) && static_cast<unsigned>(y) < static_cast<unsigned>(height_);
+  }
+  // Whether a text row that pixel rows y1..y2 (on the page) lie in has cells still to be drawn.
+  bool pending_rows_between(int y1, int y2) const {
+    return pending_rows_ != 0 && (pending_rows_ & row_bits(text_row_of(std::min(y1, y2)), text_row_of(std::max(y1, y2)))) != 0;
+  }
+  // Step k of n of the line is at the point k/n of the way, rounded with halves toward the start:
+  // the longer axis moves one pixel every step, the other when its remainder carries.
+  void solid_line_on_page(int x1, int y1, int x2, int y2, std::uint8_t value) {
+    const int dx = x2 - x1;
+    const int dy = y2 - y1;
+    const int mx = dx < 0 ? -dx : dx;
+    const int my = dy < 0 ? -dy : dy;
+    const bool x_major = mx >= my;
+    const int n = x_major ? mx : my;
+    const std::ptrdiff_t step_x = dx < 0 ? -1 : 1;
+    const std::ptrdiff_t step_y = dy < 0 ? -kScreenWidth : kScreenWidth;
+    const std::ptrdiff_t major = x_major ? step_x : step_y;
+    const std::ptrdiff_t minor = x_major ? step_y : step_x;
+    const int twice_minor = 2 * (x_major ? my : mx);
+    const int twice_n = 2 * n;
+    std::uint8_t* const page = pixels_.data();
+    std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y1) * kScreenWidth + x1;
+    int rest = n - 1;
+    for (int k = 0; k <= n; ++k) {
+      page[at] = value;
+      at += major;
+      rest += twice_minor;
+      if (rest >= twice_n) {
+        rest -= twice_n;
+        at += minor;
+      }
+    }
+  }
+  void any_line(int x1, int y1, int x2, int y2, int colour, std::uint16_t pattern);
   // Characters into consecutive cells of one row (the caller keeps them on the row).
   void put_run(int row, int column, std::string_view text);
   // Draws the glyphs of the cells written since their pixels were last needed: all of them, or those
@@ -173,7 +220,10 @@ class Display {
   void scroll_text_up();
   void plot(int x, int y, int colour);
   // The pixel value plot() stores for a colour (the two-colour mode folds every colour but 0 to 15).
-  std::uint8_t stored_value(int colour) const;
+  std::uint8_t stored_value(int colour) const {
+    const int value = colour & 15;
+    return static_cast<std::uint8_t>(mode_ == DisplayMode::cga_640x200x2 && value != 0 ? 15 : value);
+  }
   // Both radii of a circle of radius r with the given aspect.
   void radii(double radius, double aspect, double& rx, double& ry) const;
   // Visits the outline pixels of an ellipse that can fall on the page, with their offsets from the
