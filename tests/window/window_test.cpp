@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +27,7 @@
 
 // Last, as its macros (True, False, None, Bool...) would get in the way of the headers above.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 extern char** environ;
 
@@ -56,32 +58,73 @@ pid_t spawn_shell(const std::string& command) {
   return pid;
 }
 
-// Sends what a window manager sends when the operator clicks the close button.
-bool send_close(unsigned long window) {
+// Runs `use(symbol, display)` on a connection of its own to the X server, where `symbol` looks up a
+// function of libX11 (loaded here, so the tests need no link to it); false when there is none.
+template <typename Use>
+bool with_x_display(Use use) {
   void* x11 = ::dlopen("libX11.so.6", RTLD_NOW);
   if (x11 == nullptr) return false;
   const auto open_display = reinterpret_cast<decltype(&XOpenDisplay)>(::dlsym(x11, "XOpenDisplay"));
-  const auto intern_atom = reinterpret_cast<decltype(&XInternAtom)>(::dlsym(x11, "XInternAtom"));
-  const auto send_event = reinterpret_cast<decltype(&XSendEvent)>(::dlsym(x11, "XSendEvent"));
-  const auto flush = reinterpret_cast<decltype(&XFlush)>(::dlsym(x11, "XFlush"));
   const auto close_display = reinterpret_cast<decltype(&XCloseDisplay)>(::dlsym(x11, "XCloseDisplay"));
-  bool sent = false;
-  if (open_display && intern_atom && send_event && flush && close_display) {
-    if (::Display* display = open_display(nullptr)) {
-      XEvent event{};
-      event.xclient.type = ClientMessage;
-      event.xclient.window = window;
-      event.xclient.message_type = intern_atom(display, "WM_PROTOCOLS", False);
-      event.xclient.format = 32;
-      event.xclient.data.l[0] = static_cast<long>(intern_atom(display, "WM_DELETE_WINDOW", False));
-      event.xclient.data.l[1] = CurrentTime;
-      sent = send_event(display, window, False, NoEventMask, &event) != 0;
-      flush(display);
-      close_display(display);
-    }
+  ::Display* display = open_display && close_display ? open_display(nullptr) : nullptr;
+  if (display != nullptr) {
+    use([x11](const char* name) { return ::dlsym(x11, name); }, display);
+    close_display(display);
   }
   ::dlclose(x11);
+  return display != nullptr;
+}
+
+// Sends what a window manager sends when the operator clicks the close button.
+bool send_close(unsigned long window) {
+  bool sent = false;
+  with_x_display([&](auto symbol, ::Display* display) {
+    const auto intern_atom = reinterpret_cast<decltype(&XInternAtom)>(symbol("XInternAtom"));
+    const auto send_event = reinterpret_cast<decltype(&XSendEvent)>(symbol("XSendEvent"));
+    const auto flush = reinterpret_cast<decltype(&XFlush)>(symbol("XFlush"));
+    if (!intern_atom || !send_event || !flush) return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = intern_atom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(intern_atom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    sent = send_event(display, window, False, NoEventMask, &event) != 0;
+    flush(display);
+  });
   return sent;
+}
+
+// The window's pixels as 0xRRGGBB, read back from the X server; empty when they cannot be.
+struct WindowPixels {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> rgb;
+  std::uint32_t at(int x, int y) const {
+    return rgb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+  }
+};
+
+WindowPixels grab_window(unsigned long window) {
+  WindowPixels grabbed;
+  with_x_display([&](auto symbol, ::Display* display) {
+    const auto attributes_of = reinterpret_cast<decltype(&XGetWindowAttributes)>(symbol("XGetWindowAttributes"));
+    const auto get_image = reinterpret_cast<decltype(&XGetImage)>(symbol("XGetImage"));
+    XWindowAttributes attributes{};
+    if (!attributes_of || !get_image || attributes_of(display, window, &attributes) == 0 || attributes.depth != 24) return;
+    XImage* image = get_image(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), ~0UL, ZPixmap);
+    if (image == nullptr) return;
+    grabbed.width = attributes.width;
+    grabbed.height = attributes.height;
+    for (int y = 0; y < grabbed.height; ++y) {
+      for (int x = 0; x < grabbed.width; ++x) {
+        grabbed.rgb.push_back(static_cast<std::uint32_t>(image->f.get_pixel(image, x, y)) & 0xFFFFFFU);
+      }
+    }
+    image->f.destroy_image(image);
+  });
+  return grabbed;
 }
 
 // The program's window, found by its owner's process id (waits up to ten seconds for it to map).
@@ -292,6 +335,126 @@ TEST_F(WindowTest, TypedKeysArriveAsPcKeyCodes) {
   for (const auto& k : expected) expected_shown.push_back(shown(k));
   EXPECT_EQ(got_shown, expected_shown);
   EXPECT_EQ(screenshots, 1);
+}
+
+// The page is drawn in blocks of 40 x 25 pixels, each of one colour, so the middle of every block
+// can be told in the window whatever the scale.
+void fill_blocks(platform::Display& page, int shift, int first_block_row, int last_block_row) {
+  for (int by = first_block_row; by <= last_block_row; ++by) {
+    for (int bx = 0; bx < 16; ++bx) page.filled_rectangle(bx * 40, by * 25, bx * 40 + 39, by * 25 + 24, (bx + by + shift) % 16);
+  }
+}
+
+// Presents the page, lets the window send its frame, and compares the middle of every block with
+// the window: the page fills the largest 4:3 picture the window holds, centred, black around it.
+void expect_window_shows(platform::Display& page, platform::SdlWindow& window, unsigned long id) {
+  window.present(page);
+  for (int i = 0; i < 20; ++i) {
+    window.pump(0);
+    ::usleep(5'000);
+  }
+  const WindowPixels shown = grab_window(id);
+  ASSERT_GT(shown.width, 0) << "the window's pixels cannot be read";
+  int w = shown.width, h = shown.height;
+  if (w * 3 > h * 4) w = h * 4 / 3; else h = w * 3 / 4;
+  const int left = (shown.width - w) / 2, top = (shown.height - h) / 2;
+  std::vector<std::string> wrong;
+  for (int by = 0; by * 25 + 12 < page.height(); ++by) {
+    for (int bx = 0; bx < 16; ++bx) {
+      const int px = bx * 40 + 20, py = by * 25 + 12;
+      const auto want = platform::kStandardPalette[static_cast<std::size_t>(page.shown_colour(page.pixel(px, py)))];
+      const std::uint32_t got = shown.at(left + px * w / 640, top + py * h / page.height());
+      if (got != want) wrong.push_back("block " + std::to_string(bx) + "," + std::to_string(by) + " " + std::to_string(got) + " not " + std::to_string(want));
+    }
+  }
+  if (left > 0) {
+    EXPECT_EQ(shown.at(left / 2, shown.height / 2), 0u) << "the border";
+  }
+  if (top > 0) {
+    EXPECT_EQ(shown.at(shown.width / 2, top / 2), 0u) << "the border";
+  }
+  EXPECT_TRUE(wrong.empty()) << wrong.size() << " blocks differ, the first " << wrong.front() << " (window "
+                             << shown.width << " x " << shown.height << ")";
+}
+
+TEST_F(WindowTest, ShowsThePageAndEachLaterChangeOfIt) {
+  platform::Display page(errors_);
+  unsigned long id = 0;
+  auto window = open_window(page, id);
+  ASSERT_TRUE(window && id != 0);
+  {
+    SCOPED_TRACE("the first page");
+    fill_blocks(page, 0, 0, 13);
+    expect_window_shows(page, *window, id);
+  }
+  {
+    SCOPED_TRACE("rows near the top and at the bottom changed, none between");
+    fill_blocks(page, 5, 1, 2);
+    fill_blocks(page, 9, 13, 13);
+    expect_window_shows(page, *window, id);
+  }
+  {
+    SCOPED_TRACE("colour 0 shown in the text background colour");
+    page.set_text_colour(15, 4);
+    page.set_tint(true);
+    expect_window_shows(page, *window, id);
+  }
+  {
+    SCOPED_TRACE("a larger window, of another shape");
+    ASSERT_EQ(std::system(("xdotool windowsize --sync " + std::to_string(id) + " 800 560").c_str()), 0);
+    fill_blocks(page, 3, 6, 6);
+    expect_window_shows(page, *window, id);
+  }
+  {
+    SCOPED_TRACE("the 200-line page");
+    ASSERT_TRUE(page.set_mode(platform::DisplayMode::cga_640x200x16));
+    for (int by = 0; by < 8; ++by) {
+      for (int bx = 0; bx < 16; ++bx) page.filled_rectangle(bx * 40, by * 25, bx * 40 + 39, by * 25 + 24, (bx * 3 + by) % 16);
+    }
+    expect_window_shows(page, *window, id);
+  }
+}
+
+TEST_F(WindowTest, TheCaretBlinksAtTheBottomOfTheCursorCell) {
+  platform::Display page(errors_);
+  unsigned long id = 0;
+  auto window = open_window(page, id);
+  ASSERT_TRUE(window && id != 0);
+  fill_blocks(page, 0, 0, 13);
+  page.set_text_colour(14, 0);
+  page.locate(10, 11);
+  page.show_caret(true);
+  // The bar lies on pixel rows 138 and 139 of cell columns 80-87, in a block of colour 7.
+  const std::uint32_t block = platform::kStandardPalette[7], caret = platform::kStandardPalette[14];
+  ASSERT_EQ(page.pixel(84, 139), 7);
+  int lit = 0, unlit = 0;
+  std::vector<std::string> other;
+  // About two and a half blinks.
+  for (int i = 0; i < 30; ++i) {
+    window->present(page);
+    ::usleep(40'000);
+    window->pump(0);
+    const WindowPixels shown = grab_window(id);
+    ASSERT_EQ(shown.width, 640);
+    const std::uint32_t bar = shown.at(84, 139 * 480 / 350 + 1);
+    const std::uint32_t above = shown.at(84, 136 * 480 / 350);
+    if (above != block) other.push_back("above the bar " + std::to_string(above));
+    if (bar == caret) {
+      ++lit;
+    } else if (bar == block) {
+      ++unlit;
+    } else {
+      other.push_back("on the bar " + std::to_string(bar));
+    }
+  }
+  EXPECT_GT(lit, 3);
+  EXPECT_GT(unlit, 3);
+  EXPECT_TRUE(other.empty()) << other.front();
+  page.show_caret(false);
+  window->present(page);
+  ::usleep(40'000);
+  window->pump(0);
+  EXPECT_EQ(grab_window(id).at(84, 139 * 480 / 350 + 1), block) << "a caret that is put away";
 }
 
 TEST_F(WindowTest, ClosingTheWindowAsksToQuitWithoutTypingAKey) {

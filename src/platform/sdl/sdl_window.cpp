@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <map>
@@ -22,6 +23,7 @@ namespace loxe::platform {
 namespace {
 
 constexpr double kLongestWaitSeconds = 0.02;  // keys and redraws wait at most this long
+constexpr std::uint32_t kFrameMs = 25;        // frames go out at most this often (40 a second)
 constexpr double kTicksPerSecond = 18.2;
 constexpr double kSilentFromHz = 20000;       // the program's "rest" tones
 constexpr double kLowestToneHz = 20;
@@ -194,12 +196,30 @@ std::string sound_drivers() {
 
 struct SdlWindow::State {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Texture* texture = nullptr;
-  int texture_height = 0;
-  bool shown_any = false;
+  // The window's own pixels, which the page is scaled into; SDL replaces it when the window changes
+  // size, so it is asked for afresh before each painting.
+  SDL_Surface* surface = nullptr;
+  int surface_width = 0, surface_height = 0;
+  SDL_Rect target{};                  // where the page lies in the window (the largest 4:3 picture)
+  std::vector<int> source_column;     // the page column each column of the target shows
+  std::vector<int> first_window_row;  // the first window row of each page row, and one past the last
+  bool repaint_all = true;            // the whole window is painted at the next look
+
+  // The page as the window shows it, the colours of its 16 values then, and their pixel values in the
+  // window's format. Only page rows that differ from it are painted again.
+  std::vector<std::uint8_t> shown;
+  int shown_height = 0;
   std::uint64_t shown_generation = 0;
-  bool needs_redraw = false;
+  bool shown_any = false;
+  std::array<std::uint32_t, 16> shown_palette{};
+  std::array<std::uint32_t, 16> mapped{};
+
+  // What has been painted since the last frame went out (a few separate areas, so a change at the top
+  // and one at the bottom do not send everything between them), and when that was: a frame goes out
+  // at most every kFrameMs, so a burst of changes is one frame.
+  std::vector<SDL_Rect> dirty;
+  std::uint32_t last_frame_ms = 0;
+  bool sent_any_frame = false;
 
   SDL_AudioDeviceID audio = 0;
   int audio_rate = kSampleRate;
@@ -219,6 +239,153 @@ struct SdlWindow::State {
   bool keyboard_in_use = true;
   std::function<void()> screenshot;
   std::map<std::string, char> from_utf8 = typed_characters();
+
+  void mark(SDL_Rect area) {
+    if (area.w <= 0 || area.h <= 0) return;
+    // Areas that overlap or touch become one, and so does everything once there are too many.
+    constexpr std::size_t kMostAreas = 8;
+    for (std::size_t i = 0; i < dirty.size();) {
+      const SDL_Rect grown{dirty[i].x - 1, dirty[i].y - 1, dirty[i].w + 2, dirty[i].h + 2};
+      if (SDL_HasIntersection(&grown, &area) || dirty.size() >= kMostAreas) {
+        SDL_UnionRect(&area, &dirty[i], &area);
+        dirty.erase(dirty.begin() + static_cast<std::ptrdiff_t>(i));
+        i = 0;
+      } else {
+        ++i;
+      }
+    }
+    dirty.push_back(area);
+  }
+
+  // The window's surface, with the page's place in it worked out again when it changed.
+  bool take_surface() {
+    SDL_Surface* now = SDL_GetWindowSurface(window);
+    if (now == nullptr) {
+      surface = nullptr;
+      return false;
+    }
+    if (now != surface || now->w != surface_width || now->h != surface_height) {
+      surface = now;
+      surface_width = now->w;
+      surface_height = now->h;
+      repaint_all = true;
+    }
+    return true;
+  }
+
+  void lay_out() {
+    target = {0, 0, surface_width, surface_height};
+    if (static_cast<long>(surface_width) * 3 > static_cast<long>(surface_height) * 4) {
+      target.w = surface_height * 4 / 3;
+    } else {
+      target.h = surface_width * 3 / 4;
+    }
+    target.x = (surface_width - target.w) / 2;
+    target.y = (surface_height - target.h) / 2;
+    source_column.resize(static_cast<std::size_t>(std::max(target.w, 0)));
+    for (int x = 0; x < target.w; ++x) {
+      source_column[static_cast<std::size_t>(x)] = static_cast<int>(static_cast<long>(x) * kScreenWidth / target.w);
+    }
+    // Window row y of the target shows page row y x height / target height.
+    const int h = std::max(shown_height, 1);
+    first_window_row.resize(static_cast<std::size_t>(h) + 1);
+    for (int y = 0; y <= h; ++y) {
+      const long top = (static_cast<long>(y) * target.h + h - 1) / h;
+      first_window_row[static_cast<std::size_t>(y)] = target.y + static_cast<int>(std::min<long>(top, target.h));
+    }
+    for (int i = 0; i < 16; ++i) {
+      const std::uint32_t rgb = shown_palette[static_cast<std::size_t>(i)];
+      mapped[static_cast<std::size_t>(i)] = SDL_MapRGB(surface->format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+    }
+  }
+
+  // Page rows first..last, from the copy of the page, into the window.
+  void paint_rows(int first, int last) {
+    first = std::max(first, 0);
+    last = std::min(last, shown_height - 1);
+    if (surface == nullptr || first > last || target.w <= 0) return;
+    const int bytes = surface->format->BytesPerPixel;
+    auto* base = static_cast<std::uint8_t*>(surface->pixels);
+    for (int y = first; y <= last; ++y) {
+      const int top = first_window_row[static_cast<std::size_t>(y)];
+      const int end = first_window_row[static_cast<std::size_t>(y) + 1];
+      if (top >= end) continue;  // a window smaller than the page leaves some rows out
+      std::uint8_t* out = base + static_cast<std::ptrdiff_t>(top) * surface->pitch + static_cast<std::ptrdiff_t>(target.x) * bytes;
+      const std::uint8_t* from = shown.data() + static_cast<std::size_t>(y) * kScreenWidth;
+      if (bytes == 4) {
+        auto* row = reinterpret_cast<std::uint32_t*>(out);
+        for (int x = 0; x < target.w; ++x) row[x] = mapped[from[source_column[static_cast<std::size_t>(x)]] & 15];
+      } else {
+        for (int x = 0; x < target.w; ++x) {
+          const std::uint32_t value = mapped[from[source_column[static_cast<std::size_t>(x)]] & 15];
+          std::memcpy(out + static_cast<std::ptrdiff_t>(x) * bytes, &value, static_cast<std::size_t>(bytes));
+        }
+      }
+      const auto length = static_cast<std::size_t>(target.w) * static_cast<std::size_t>(bytes);
+      for (int copy = top + 1; copy < end; ++copy) {
+        std::memcpy(base + static_cast<std::ptrdiff_t>(copy) * surface->pitch + static_cast<std::ptrdiff_t>(target.x) * bytes, out,
+                    length);
+      }
+    }
+    const int top = first_window_row[static_cast<std::size_t>(first)];
+    mark({target.x, top, target.w, first_window_row[static_cast<std::size_t>(last) + 1] - top});
+  }
+
+  // The caret's bar in window pixels: two pixel rows at the bottom of the cursor's cell.
+  SDL_Rect caret_bar() const {
+    const auto x_of = [&](int x) { return target.x + x * target.w / kScreenWidth; };
+    const auto y_of = [&](int y) { return target.y + y * target.h / std::max(1, caret.page_height); };
+    const int top = caret.row * caret.row_height - 2;
+    return {x_of((caret.column - 1) * 8), y_of(top), std::max(1, x_of(caret.column * 8) - x_of((caret.column - 1) * 8)),
+            std::max(1, y_of(top + 2) - y_of(top))};
+  }
+
+  // Paints the page rows under the caret again (taking it away), then the caret when it is lit.
+  void paint_caret(const Caret& old) {
+    if (surface == nullptr || shown_height == 0) return;
+    if (old.lit) {
+      const int top = old.row * old.row_height - 2;
+      paint_rows(top - 1, top + 2);
+    }
+    if (caret.lit) {
+      const SDL_Rect bar = caret_bar();
+      const std::uint32_t c = caret.colour;
+      SDL_FillRect(surface, &bar, SDL_MapRGB(surface->format, (c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF));
+      mark(bar);
+    }
+  }
+
+  // Everything again: the black border, the whole page and the caret.
+  void paint_all() {
+    repaint_all = false;
+    if (surface == nullptr) return;
+    lay_out();
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    paint_rows(0, shown_height - 1);
+    paint_caret(Caret{});
+    mark({0, 0, surface_width, surface_height});
+  }
+
+  // Sends what was painted to the screen, unless a frame went out less than kFrameMs ago; answers
+  // how many milliseconds until the painted part may go out (0: nothing waits).
+  std::uint32_t send_frame() {
+    if (dirty.empty()) return 0;
+    const std::uint32_t now = SDL_GetTicks();
+    const std::uint32_t since = now - last_frame_ms;
+    if (sent_any_frame && since < kFrameMs) return kFrameMs - since;
+    const SDL_Rect whole{0, 0, surface_width, surface_height};
+    std::vector<SDL_Rect> areas;
+    for (const SDL_Rect& area : dirty) {
+      SDL_Rect inside{};
+      if (SDL_IntersectRect(&area, &whole, &inside)) areas.push_back(inside);
+    }
+    dirty.clear();
+    if (surface == nullptr || areas.empty()) return 0;
+    SDL_UpdateWindowSurfaceRects(window, areas.data(), static_cast<int>(areas.size()));
+    last_frame_ms = now;
+    sent_any_frame = true;
+    return 0;
+  }
 };
 
 std::unique_ptr<SdlWindow> SdlWindow::open(std::string& reason) {
@@ -233,7 +400,6 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& reason) {
   // A station console is no game: leave the desktop's compositor and screen blanking alone.
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // Closing the window is one close event, not a close and then a quit as well.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -258,8 +424,12 @@ std::unique_ptr<SdlWindow> SdlWindow::open(std::string& reason) {
   }
   state->window = SDL_CreateWindow("LOXE", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale, 480 * scale,
                                    SDL_WINDOW_RESIZABLE);
-  if (state->window != nullptr) state->renderer = SDL_CreateRenderer(state->window, -1, 0);
-  if (state->renderer == nullptr) {
+  // The page is scaled into the window's own pixels here, and only the rows that changed go to the
+  // screen. On X11 those are put into the window directly (shared memory when the server is local)
+  // instead of through a 3D renderer: a display without a graphics card renders that in software, at
+  // many times the cost of the copy.
+  if (driver == "x11") SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (state->window == nullptr || !state->take_surface()) {
     reason = SDL_GetError();
     if (state->window != nullptr) SDL_DestroyWindow(state->window);
     SDL_Quit();
@@ -295,8 +465,6 @@ SdlWindow::~SdlWindow() {
   }
   if (SDL_WasInit(SDL_INIT_AUDIO) != 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   SDL_StopTextInput();
-  if (state_->texture != nullptr) SDL_DestroyTexture(state_->texture);
-  SDL_DestroyRenderer(state_->renderer);
   SDL_DestroyWindow(state_->window);
 }
 
@@ -317,7 +485,7 @@ double SdlWindow::pump(double timeout_seconds) {
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             event.window.event == SDL_WINDOWEVENT_RESTORED) {
-          s.needs_redraw = true;
+          s.repaint_all = true;
         }
         break;
       case SDL_KEYDOWN: {
@@ -360,74 +528,61 @@ double SdlWindow::pump(double timeout_seconds) {
   constexpr std::uint32_t kCaretHalfPeriodMs = 265;
   const bool lit = s.caret.shown && (SDL_GetTicks() / kCaretHalfPeriodMs) % 2 == 0;
   if (lit != s.caret.lit) {
+    const State::Caret old = s.caret;
     s.caret.lit = lit;
-    s.needs_redraw = true;
+    if (s.take_surface() && !s.repaint_all) s.paint_caret(old);
   }
   if (closed) {
     if (!s.keyboard_in_use) throw ExitRequest{0};
     s.keys.emplace_back(kWindowClose);
   }
-  if (s.needs_redraw && s.texture != nullptr) {
-    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(s.renderer);
-    // The page fills the largest 4:3 picture the window holds, centred.
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(s.renderer, &w, &h);
-    SDL_Rect target{0, 0, w, h};
-    if (static_cast<long>(w) * 3 > static_cast<long>(h) * 4) {
-      target.w = h * 4 / 3;
-    } else {
-      target.h = w * 3 / 4;
-    }
-    target.x = (w - target.w) / 2;
-    target.y = (h - target.h) / 2;
-    SDL_RenderCopy(s.renderer, s.texture, nullptr, &target);
-    if (s.caret.lit) {
-      // Two pixel rows at the bottom of the cursor's cell, in the text colour.
-      const State::Caret& c = s.caret;
-      const auto x_of = [&](int x) { return target.x + x * target.w / kScreenWidth; };
-      const auto y_of = [&](int y) { return target.y + y * target.h / std::max(1, c.page_height); };
-      const int top = c.row * c.row_height - 2;
-      const SDL_Rect bar{x_of((c.column - 1) * 8), y_of(top), std::max(1, x_of(c.column * 8) - x_of((c.column - 1) * 8)),
-                         std::max(1, y_of(top + 2) - y_of(top))};
-      SDL_SetRenderDrawColor(s.renderer, (c.colour >> 16) & 0xFF, (c.colour >> 8) & 0xFF, c.colour & 0xFF, 255);
-      SDL_RenderFillRect(s.renderer, &bar);
-    }
-    SDL_RenderPresent(s.renderer);
-    s.needs_redraw = false;
-  }
+  if (s.repaint_all && s.shown_any && s.take_surface()) s.paint_all();
+  const std::uint32_t frame_due_ms = s.send_frame();
+  if (frame_due_ms > 0) timeout_seconds = std::min(timeout_seconds, frame_due_ms / 1000.0);
   return std::min(timeout_seconds, kLongestWaitSeconds);
 }
 
 void SdlWindow::present(const Display& display) {
   State& s = *state_;
-  if (!s.shown_any || display.generation() != s.shown_generation || display.height() != s.texture_height) {
-    if (s.texture == nullptr || display.height() != s.texture_height) {
-      if (s.texture != nullptr) SDL_DestroyTexture(s.texture);
-      s.texture = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, display.width(),
-                                    display.height());
-      if (s.texture == nullptr) return;
-      SDL_SetTextureScaleMode(s.texture, SDL_ScaleModeNearest);
-      s.texture_height = display.height();
-    }
-    std::array<std::uint32_t, 16> shown{};
-    for (int i = 0; i < 16; ++i) {
-      shown[static_cast<std::size_t>(i)] = 0xFF000000U | kStandardPalette[static_cast<std::size_t>(display.shown_colour(i))];
-    }
-    void* memory = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(s.texture, nullptr, &memory, &pitch) == 0) {
-      const std::vector<std::uint8_t>& pixels = display.pixels();
-      for (int y = 0; y < display.height(); ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(memory) + static_cast<std::ptrdiff_t>(y) * pitch);
-        const std::uint8_t* from = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(display.width());
-        for (int x = 0; x < display.width(); ++x) row[x] = shown[from[x] & 15];
+  std::array<std::uint32_t, 16> palette{};
+  for (int i = 0; i < 16; ++i) {
+    palette[static_cast<std::size_t>(i)] = kStandardPalette[static_cast<std::size_t>(display.shown_colour(i))];
+  }
+  const bool surface = s.take_surface();
+  if (!s.shown_any || display.generation() != s.shown_generation || display.height() != s.shown_height ||
+      palette != s.shown_palette) {
+    const std::vector<std::uint8_t>& pixels = display.pixels();
+    if (!s.shown_any || display.height() != s.shown_height || palette != s.shown_palette) {
+      s.shown.assign(pixels.begin(), pixels.end());
+      s.shown_height = display.height();
+      s.shown_palette = palette;
+      s.repaint_all = true;
+    } else {
+      // Only the rows that differ from what the window shows are painted again.
+      bool painted = false;
+      for (int y = 0; y < s.shown_height; ++y) {
+        const std::size_t at = static_cast<std::size_t>(y) * kScreenWidth;
+        if (std::memcmp(s.shown.data() + at, pixels.data() + at, kScreenWidth) == 0) continue;
+        int last = y;
+        while (last + 1 < s.shown_height &&
+               std::memcmp(s.shown.data() + at + static_cast<std::size_t>(last + 1 - y) * kScreenWidth,
+                           pixels.data() + at + static_cast<std::size_t>(last + 1 - y) * kScreenWidth, kScreenWidth) != 0) {
+          ++last;
+        }
+        const std::size_t end = static_cast<std::size_t>(last + 1) * kScreenWidth;
+        std::copy(pixels.begin() + static_cast<std::ptrdiff_t>(at), pixels.begin() + static_cast<std::ptrdiff_t>(end),
+                  s.shown.begin() + static_cast<std::ptrdiff_t>(at));
+        if (surface && !s.repaint_all) {
+          s.paint_rows(y, last);
+          painted = true;
+        }
+        y = last;
       }
-      SDL_UnlockTexture(s.texture);
+      // The caret lies over the page, and painting its rows may have taken it away.
+      if (painted && s.caret.lit) s.paint_caret(State::Caret{});
     }
     s.shown_any = true;
     s.shown_generation = display.generation();
-    s.needs_redraw = true;
   }
   State::Caret caret = s.caret;
   caret.shown = display.caret_shown();
@@ -438,8 +593,9 @@ void SdlWindow::present(const Display& display) {
   caret.colour = kStandardPalette[static_cast<std::size_t>(display.shown_colour(display.text_foreground() & 15))];
   if (!caret.shown) caret.lit = false;
   if (!(caret == s.caret)) {
+    const State::Caret old = s.caret;
     s.caret = caret;
-    s.needs_redraw = true;
+    if (surface && !s.repaint_all) s.paint_caret(old);
   }
   pump(0);
 }
