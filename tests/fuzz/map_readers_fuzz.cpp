@@ -11,6 +11,7 @@
 #include "files/error_trap.hpp"
 #include "map/map_draw.hpp"
 #include "map/map_list.hpp"
+#include "map/projection.hpp"
 #include "support/fake_platform.hpp"
 
 namespace {
@@ -21,7 +22,8 @@ void run_one(const std::string& text, bool lines_200) {
   fake.dir.write("MAPLIST.lox", text);
   fake.dir.write("MAPS/F.MAP", text);
   fake.display.set_mode(lines_200 ? loxe::platform::DisplayMode::cga_640x200x16 : loxe::platform::DisplayMode::ega_640x350x16);
-  loxe::core::Station station(fake.platform); loxe::files::install_error_trap(station);
+  loxe::core::Station station(fake.platform);
+  loxe::files::install_error_trap(station);
   station.run.vertical_scale = lines_200 ? 0.5714286 : 1;
   station.run.map_half_height = lines_200 ? 100 : 175;
   try {
