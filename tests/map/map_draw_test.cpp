@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -288,38 +289,56 @@ TEST_F(MapDrawTest, LinesFarOffThePageAreCutAtItsEdge) {
 }
 
 // The polylines of a whole map, drawn at once, match each segment of it drawn alone as a plain
-// line between its projected points, at ranges where most segments lie on the page, where most lie
-// beside it or cross its edge, and far beyond it; with features switched off and dimmed.
+// line between its projected points: at ranges where most segments lie on the page and where most
+// lie beside it or cross its edge, with features switched off and dimmed, and between points far
+// beyond the page.
 TEST_F(MapDrawTest, AWholeMapMatchesItsSegmentsDrawnOneByOne) {
   std::ifstream in(std::filesystem::path(LOXE_SOURCE_DIR) / "data" / "station" / "MAPS" / "USA.MAP", std::ios::binary);
   ASSERT_TRUE(in);
   write_map("USA.MAP", std::string(std::istreambuf_iterator<char>(in), {}));
-  write_list(map_list_text(39.5, 76.5, 2048, {"USA.MAP, 39, 96, 10000"}));
+  // Long polylines that zigzag between points near the page and points far off it.
+  std::mt19937 random(77);
+  const auto coordinate = [&random] {
+    const int v = std::uniform_int_distribution<int>(0, 3)(random) == 0 ? std::uniform_int_distribution<int>(-30000, 30000)(random)
+                                                                         : std::uniform_int_distribution<int>(-300, 300)(random);
+    return v == 0 ? 1 : v;
+  };
+  std::vector<std::string> far_body;
+  for (int polyline = 0; polyline < 6; ++polyline) {
+    far_body.push_back("0, 0, " + std::to_string(9 + polyline));
+    for (int k = 0; k < 300 + 50 * polyline; ++k) far_body.push_back(std::to_string(coordinate()) + ", " + std::to_string(coordinate()));
+  }
+  write_map("FAR.MAP", map_file_text(0, 0, 100, far_body));
+  write_list(map_list_text(39.5, 76.5, 2048, {"USA.MAP, 39, 96, 10000", "FAR.MAP, 0, 0, 10000"}));
   load_list();
   struct Case {
     const char* what;
+    int map;  // in the map list
     double latitude, longitude, range;
     void (*features)(map::FeatureFlags&);
   };
   const std::vector<Case> cases = {
-      {"the east at the default range", 39.5, 76.5, 2048, [](map::FeatureFlags&) {}},
-      {"the whole map", 39, 96, 8192, [](map::FeatureFlags&) {}},
-      {"a state", 40.2, 75.1, 256, [](map::FeatureFlags&) {}},
-      {"a county, the coast far off the page", 38.9, 77.0, 16, [](map::FeatureFlags&) {}},
-      {"roads and water off, dimmed", 39.5, 76.5, 2048, [](map::FeatureFlags& f) {
+      {"the east at the default range", 1, 39.5, 76.5, 2048, [](map::FeatureFlags&) {}},
+      {"the whole map", 1, 39, 96, 8192, [](map::FeatureFlags&) {}},
+      {"a state", 1, 40.2, 75.1, 256, [](map::FeatureFlags&) {}},
+      {"a county", 1, 38.9, 77.0, 16, [](map::FeatureFlags&) {}},
+      {"roads and water off, dimmed", 1, 39.5, 76.5, 2048, [](map::FeatureFlags& f) {
          f.roads = f.water = false;
          f.dimmed = true;
        }},
+      {"lines between points far off the page", 2, 0, 0, 100, [](map::FeatureFlags&) {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     station.view.features = {};
     c.features(station.view.features);
+    station.view.current_map = c.map;
     station.view.centre_latitude = c.latitude;
     station.view.centre_longitude = c.longitude;
     station.view.range = c.range;
     map::show_map(station);
-    ASSERT_EQ(station.view.slots[static_cast<std::size_t>(station.view.current_slot)].held_map.substr(0, 7), "USA.MAP");
+    ASSERT_EQ(station.view.slots[static_cast<std::size_t>(station.view.current_slot)].held_map,
+              station.view.map_list[static_cast<std::size_t>(c.map)].name);
 
     station.view.polyline_colour = 15;
     station.view.polyline_visible = true;
