@@ -3,9 +3,12 @@
 #include "map/map_draw.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "text/basic_text.hpp"
 #include "core/station.hpp"
@@ -48,21 +51,51 @@ bool near_page(double x, double y, double width, double height) {
   return x > -kDirectLimit && x < width + kDirectLimit && y > -kDirectLimit && y < height + kDirectLimit;
 }
 
-// A projected map point, and when it lies near the page its pixel.
-struct NearPoint {
-  double x, y;
-  bool near;
-  int ix, iy;
-};
-
-NearPoint near_point(double x, double y, double width, double height) {
-  const bool near = near_page(x, y, width, height);
-  return {x, y, near, near ? rounded_near_page(x) : 0, near ? rounded_near_page(y) : 0};
-}
+// Pixel points of a run are worked out this many at a time.
+constexpr int kPointsAtOnce = 256;
+// Marks a point far off the page, left unrounded.
+constexpr int kFarOff = std::numeric_limits<int>::min();
 
 // Both ends of a line beside the same edge of the page: nothing of it would be seen.
 bool beside_page(int x1, int y1, int x2, int y2, int width, int height) {
   return (x1 < 0 && x2 < 0) || (y1 < 0 && y2 < 0) || (x1 >= width && x2 >= width) || (y1 >= height && y2 >= height);
+}
+
+// The segments of records first..last, one polyline. The points are projected and, near the page,
+// rounded once for the two segments each ends, a batch at a time in a loop of their own. A segment
+// between two such points goes to the display as it is, unless both ends lie to one side of the
+// page; one with a far end goes through draw_map_line to be cut first.
+void draw_run(platform::Display& display, const std::vector<MapRecord>& records, const Projection& p, int first,
+              int last, int colour) {
+  const double width = display.width();
+  const double height = display.height();
+  const double fx = p.map_x_factor, fy = p.map_y_factor, ox = p.origin_x, oy = p.origin_y;
+  std::array<int, kPointsAtOnce> xs;
+  std::array<int, kPointsAtOnce> ys;
+  for (int k = first; k < last;) {
+    const int batch_last = std::min(last, k + kPointsAtOnce - 1);
+    for (int i = k; i <= batch_last; ++i) {
+      const MapRecord& r = records[static_cast<std::size_t>(i)];
+      const double x = r.x * fx + ox;
+      const double y = r.y * fy + oy;
+      const bool near = near_page(x, y, width, height);
+      const auto at = static_cast<std::size_t>(i - k);
+      xs[at] = near ? rounded_near_page(x) : kFarOff;
+      ys[at] = near ? rounded_near_page(y) : 0;
+    }
+    for (int i = k; i < batch_last; ++i) {
+      const auto at = static_cast<std::size_t>(i - k);
+      const int x1 = xs[at], y1 = ys[at], x2 = xs[at + 1], y2 = ys[at + 1];
+      if (x1 == kFarOff || x2 == kFarOff) {
+        draw_map_line(display, records[static_cast<std::size_t>(i)].x * fx + ox, records[static_cast<std::size_t>(i)].y * fy + oy,
+                      records[static_cast<std::size_t>(i + 1)].x * fx + ox, records[static_cast<std::size_t>(i + 1)].y * fy + oy,
+                      colour);
+      } else if (!beside_page(x1, y1, x2, y2, display.width(), display.height())) {
+        display.line(x1, y1, x2, y2, colour);
+      }
+    }
+    k = batch_last;
+  }
 }
 
 // Cuts the segment to the box by the parametric (Liang-Barsky) method; false when nothing is left.
@@ -141,8 +174,6 @@ void draw_map_vectors(core::Station& station) {
   platform::Display& display = station.display();
   const int count = slot.point_count();
   const auto& records = slot.records;
-  const auto screen_x = [&](int n) { return records[static_cast<std::size_t>(n)].x * p.map_x_factor + p.origin_x; };
-  const auto screen_y = [&](int n) { return records[static_cast<std::size_t>(n)].y * p.map_y_factor + p.origin_y; };
   const double width = display.width();
   const double height = display.height();
   int n = 0;
@@ -166,21 +197,7 @@ void draw_map_vectors(core::Station& station) {
       const double y_a = low_y * p.map_y_factor + p.origin_y, y_b = high_y * p.map_y_factor + p.origin_y;
       const bool beside = std::max(x_a, x_b) < -0.5 || std::max(y_a, y_b) < -0.5 ||
                           std::min(x_a, x_b) >= width - 0.5 || std::min(y_a, y_b) >= height - 0.5;
-      if (!beside) {
-        // Each point is projected and, near the page, rounded once for the two segments it ends.
-        // A segment between two such points goes to the display as it is, unless both ends lie
-        // to one side of the page; one with a far end goes through draw_map_line to be cut first.
-        NearPoint a = near_point(screen_x(n), screen_y(n), width, height);
-        for (int k = n; k < end; ++k) {
-          const NearPoint b = near_point(screen_x(k + 1), screen_y(k + 1), width, height);
-          if (!a.near || !b.near) {
-            draw_map_line(display, a.x, a.y, b.x, b.y, view.polyline_colour);
-          } else if (!beside_page(a.ix, a.iy, b.ix, b.iy, display.width(), display.height())) {
-            display.line(a.ix, a.iy, b.ix, b.iy, view.polyline_colour);
-          }
-          a = b;
-        }
-      }
+      if (!beside) draw_run(display, records, p, n, end, view.polyline_colour);
     }
     if (end >= count) break;
     // A pen-up record: the segments into and out of it are not drawn.
