@@ -253,9 +253,13 @@ int run_program(const std::vector<std::string>& arguments, std::ostream& out, st
   };
   if (!b.window) {
     const bool terminal = out.rdbuf() == std::cout.rdbuf() && platform::standard_output_is_terminal();
-    p.traffic_log = [&out, terminal, log_still_written](std::string_view line) {
+    p.traffic_log = [&out, terminal, log_still_written, row = std::string()](std::string_view line) mutable {
       if (!log_still_written()) return;
-      out << platform::cp437_to_utf8(line) << '\n';
+      // One write per packet, from a row that keeps its storage.
+      row.clear();
+      platform::append_cp437_as_utf8(line, row);
+      row += '\n';
+      out.write(row.data(), static_cast<std::streamsize>(row.size()));
       if (terminal) out.flush();
       log_still_written();
     };

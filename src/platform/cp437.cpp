@@ -40,6 +40,10 @@ constexpr std::array<const char*, 256> kGlyphs = {
     "\xe2\x89\xa1", "\xc2\xb1", "\xe2\x89\xa5", "\xe2\x89\xa4", "\xe2\x8c\xa0", "\xe2\x8c\xa1", "\xc3\xb7", "\xe2\x89\x88",
     "\xc2\xb0", "\xe2\x88\x99", "\xc2\xb7", "\xe2\x88\x9a", "\xe2\x81\xbf", "\xc2\xb2", "\xe2\x96\xa0", "\xc2\xa0",
 };
+
+// The characters 32 to 126 stand for themselves.
+constexpr bool plain(char c) { return c >= 32 && c < 127; }
+
 }  // namespace
 
 std::string cp437_to_utf8(unsigned char c) { return kGlyphs[c]; }
@@ -47,8 +51,21 @@ std::string cp437_to_utf8(unsigned char c) { return kGlyphs[c]; }
 std::string cp437_to_utf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (const char c : text) out += kGlyphs[static_cast<unsigned char>(c)];
+  append_cp437_as_utf8(text, out);
   return out;
+}
+
+void append_cp437_as_utf8(std::string_view text, std::string& out) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    // A run of plain characters goes in at once.
+    std::size_t end = at;
+    while (end < text.size() && plain(text[end])) ++end;
+    out.append(text.substr(at, end - at));
+    if (end == text.size()) return;
+    out += kGlyphs[static_cast<unsigned char>(text[end])];
+    at = end + 1;
+  }
 }
 
 }  // namespace loxe::platform

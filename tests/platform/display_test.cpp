@@ -1,6 +1,7 @@
 // The graphics page: circles and ellipses by their extreme points, arcs by the quarters they cover,
 // flood fill against its border colour, drawing strings by the pen and the pixels they touch,
-// clipping of far-off coordinates, text glyphs from the console fonts, Tint, and the PNG form.
+// clipping of far-off coordinates, text glyphs from the console fonts, Tint, the PNG form, and the
+// UTF-8 form of the page's characters.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "platform/console_font.hpp"
+#include "platform/cp437.hpp"
 #include "platform/display.hpp"
 #include "support/fake_platform.hpp"
 
@@ -545,6 +547,25 @@ bool read_png(const std::string& path, PngImage& image) {
   png_destroy_read_struct(&png, &info, nullptr);
   std::fclose(file);
   return true;
+}
+
+// The UTF-8 form of text shots and the traffic: a text is the glyphs of its characters in order,
+// plain characters as they are, control codes and the upper half as the PC showed them.
+TEST(Cp437Text, ATextIsTheGlyphsOfItsCharacters) {
+  std::string every;
+  std::string glyphs;
+  for (int c = 0; c < 256; ++c) {
+    every += static_cast<char>(c);
+    glyphs += platform::cp437_to_utf8(static_cast<unsigned char>(c));
+  }
+  EXPECT_EQ(platform::cp437_to_utf8(every), glyphs);
+  EXPECT_EQ(platform::cp437_to_utf8(std::string_view("\0A\x01z\x7f\x80~", 7)),
+            " A\xe2\x98\xbaz\xe2\x8c\x82\xc3\x87~");
+  EXPECT_EQ(platform::cp437_to_utf8("plain text"), "plain text");
+  EXPECT_EQ(platform::cp437_to_utf8(""), "");
+  std::string out = "kept ";
+  platform::append_cp437_as_utf8("\xf8 and \xb3", out);
+  EXPECT_EQ(out, "kept \xc2\xb0 and \xe2\x94\x82");
 }
 
 TEST(DisplayPng, WritesThePageInTheStandardPalette) {
