@@ -252,6 +252,8 @@ int run_program(const std::vector<std::string>& arguments, std::ostream& out, st
     return false;
   };
   if (!b.window) {
+    // Without a window only a key script's shots show the page: without one, nobody ever will.
+    if (!o.keys) b.display->stop_drawing();
     const bool terminal = out.rdbuf() == std::cout.rdbuf() && platform::standard_output_is_terminal();
     p.traffic_log = [&out, terminal, log_still_written, row = std::string()](std::string_view line) mutable {
       if (!log_still_written()) return;

@@ -161,7 +161,7 @@ bool Display::set_mode(DisplayMode mode) {
 }
 
 void Display::clear() {
-  std::fill(pixels_.begin(), pixels_.end(), static_cast<std::uint8_t>(background_));
+  if (!unseen_) std::fill(pixels_.begin(), pixels_.end(), static_cast<std::uint8_t>(background_));
   forget_pending_cells();
   for (auto& row : shadow_) row.fill(' ');
   cursor_row_ = 1;
@@ -230,6 +230,8 @@ void Display::put_run(int row, int column, std::string_view text) {
   const auto r = static_cast<std::size_t>(row - 1);
   const auto first = static_cast<std::size_t>(column - 1);
   std::memcpy(shadow_[r].data() + first, text.data(), text.size());
+  ++generation_;
+  if (unseen_) return;
   // The count of writes orders text against the lines laid over it; before it could wrap, every
   // pending cell is drawn, so nothing older is left to compare with.
   if (writes_ == std::numeric_limits<std::uint32_t>::max()) {
@@ -245,7 +247,6 @@ void Display::put_run(int row, int column, std::string_view text) {
   pending_cells_[r][0] |= written[0];
   pending_cells_[r][1] |= written[1];
   pending_rows_ |= std::uint32_t{1} << r;
-  ++generation_;
 }
 
 void Display::draw_cell(std::size_t r, std::size_t col) const {
@@ -302,6 +303,14 @@ void Display::forget_pending_cells() {
 }
 
 void Display::scroll_text_up() {
+  // The cells still to be drawn are drawn with their characters before those move up.
+  if (!unseen_) scroll_pixels_up();
+  for (int r = 0; r + 1 < kTextRows; ++r) shadow_[static_cast<std::size_t>(r)] = shadow_[static_cast<std::size_t>(r + 1)];
+  shadow_[kTextRows - 1].fill(' ');
+  ++generation_;
+}
+
+void Display::scroll_pixels_up() {
   draw_pending_cells();
   const int h = row_height();
   const auto row_bytes = static_cast<std::size_t>(kScreenWidth) * static_cast<std::size_t>(h);
@@ -311,9 +320,6 @@ void Display::scroll_text_up() {
             pixels_.begin());
   std::fill(pixels_.begin() + static_cast<std::ptrdiff_t>(limit - row_bytes), pixels_.begin() + static_cast<std::ptrdiff_t>(limit),
             static_cast<std::uint8_t>(background_));
-  for (int r = 0; r + 1 < kTextRows; ++r) shadow_[static_cast<std::size_t>(r)] = shadow_[static_cast<std::size_t>(r + 1)];
-  shadow_[kTextRows - 1].fill(' ');
-  ++generation_;
 }
 
 void Display::plot(int x, int y, int colour) {
@@ -322,25 +328,28 @@ void Display::plot(int x, int y, int colour) {
 }
 
 void Display::point(int x, int y, int colour) {
-  draw_pending_rows(y, y);
-  plot(x, y, colour);
   draw_colour_ = colour & 15;
   pen_x_ = x;
   pen_y_ = y;
   ++generation_;
+  if (unseen_) return;
+  draw_pending_rows(y, y);
+  plot(x, y, colour);
 }
 
 void Display::pen(int x, int y) {
-  draw_pending_rows(y, y);
-  plot(x, y, background_);
   pen_x_ = x;
   pen_y_ = y;
   ++generation_;
+  if (unseen_) return;
+  draw_pending_rows(y, y);
+  plot(x, y, background_);
 }
 
 void Display::set_draw_colour(int colour) { draw_colour_ = colour & 15; }
 
 int Display::pixel(int x, int y) const {
+  if (unseen_) return -1;
   draw_pending_cells_in(x, y, x, y);
   if (x < 0 || y < 0 || x >= kScreenWidth || y >= height_) return -1;
   return pixels_[static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x)];
@@ -356,6 +365,7 @@ void Display::any_line(int x1, int y1, int x2, int y2, int colour, std::uint16_t
   pen_x_ = x2;
   pen_y_ = y2;
   ++generation_;
+  if (unseen_) return;
   if (n == 0) {
     draw_pending_rows(y1, y1);
     if ((pattern & 0x8000U) != 0) plot(x1, y1, colour);
@@ -479,6 +489,12 @@ void Display::rectangle(int x1, int y1, int x2, int y2, int colour) {
 }
 
 void Display::filled_rectangle(int x1, int y1, int x2, int y2, int colour) {
+  if (unseen_) {
+    pen_x_ = x2;
+    pen_y_ = y2;
+    ++generation_;
+    return;
+  }
   draw_pending_rows(y1, y2);
   const int left = std::max(0, std::min(x1, x2));
   const int right = std::min(kScreenWidth - 1, std::max(x1, x2));
@@ -545,7 +561,7 @@ void Display::circle(int cx, int cy, double radius, int colour, double aspect) {
   pen_y_ = cy;
   double rx, ry;
   radii(radius, aspect, rx, ry);
-  if (!(rx <= kLargestRadius && ry <= kLargestRadius)) return;
+  if (!(rx <= kLargestRadius && ry <= kLargestRadius) || unseen_) return;
   draw_pending_rows_around(cy, ry);
   walk_ellipse(cx, cy, rx, ry, [&](std::int64_t x, std::int64_t y) {
     if (x >= 0 && x < kScreenWidth && y >= 0 && y < height_) plot(static_cast<int>(x), static_cast<int>(y), colour);
@@ -558,7 +574,7 @@ void Display::arc(int cx, int cy, double radius, double start, double end, int c
   pen_y_ = cy;
   double rx, ry;
   radii(radius, aspect, rx, ry);
-  if (!(rx <= kLargestRadius && ry <= kLargestRadius) || !std::isfinite(start) || !std::isfinite(end)) return;
+  if (!(rx <= kLargestRadius && ry <= kLargestRadius) || !std::isfinite(start) || !std::isfinite(end) || unseen_) return;
   draw_pending_rows_around(cy, ry);
   constexpr double kTurn = 2 * std::numbers::pi;
   constexpr double kSlack = 1e-9;
@@ -578,9 +594,10 @@ void Display::arc(int cx, int cy, double radius, double start, double end, int c
 }
 
 void Display::flood_fill(int x, int y, int colour) {
-  draw_pending_cells();
   pen_x_ = x;
   pen_y_ = y;
+  if (unseen_) return;
+  draw_pending_cells();
   if (pixel(x, y) < 0) return;
   const std::uint8_t border = stored_value(colour);
   const auto at = [this](int px, int py) -> std::uint8_t& {

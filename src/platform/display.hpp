@@ -135,6 +135,12 @@ class Display {
     return pixels_;
   }
 
+  // Nobody will ever look at this page's pixels (a run without a window or shots): from now on only
+  // what can be read back without them is kept (the text, the cursor, the pen and the colours), and
+  // drawing costs no more than that. The pixels stay as they were; pixel() answers -1 everywhere.
+  void stop_drawing() { unseen_ = true; }
+  bool drawing() const { return !unseen_; }
+
   // The window (if any) is shown the page when the program waits.
   void set_presenter(Presenter* presenter) { presenter_ = presenter; }
   void present() const;
@@ -218,6 +224,7 @@ class Display {
   void forget_pending_cells();
   void line_over_text_row(int from, int to, int y, std::uint8_t value);
   void scroll_text_up();
+  void scroll_pixels_up();
   void plot(int x, int y, int colour);
   // The pixel value plot() stores for a colour (the two-colour mode folds every colour but 0 to 15).
   std::uint8_t stored_value(int colour) const {
@@ -272,6 +279,7 @@ class Display {
   int pen_y_ = 0;
   int draw_colour_ = 15;
   bool tint_ = false;
+  bool unseen_ = false;
   Presenter* presenter_ = nullptr;
   std::uint64_t generation_ = 0;
 };

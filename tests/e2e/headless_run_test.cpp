@@ -226,5 +226,32 @@ TEST(HeadlessRun, DemoCaptureServedAsKissGivesTheSameListsAndTransmissions) {
   }
 }
 
+
+// A run without a key script has no shots to take, so it draws nothing; what it hears, logs, files
+// and sends must be what a run that could take shots does, to the byte.
+TEST(HeadlessRun, ARunThatCannotShowItsPageDoesTheSameWork) {
+  testing::TempDir drawn_dir;
+  testing::TempDir unseen_dir;
+  for (const testing::TempDir* dir : {&drawn_dir, &unseen_dir}) ASSERT_EQ(run_loxe(*dir, "exit\n").status, 0);
+  drawn_dir.write("k.keys", "wait 100000\n");  // the clock ends both runs
+  const std::string run = " --headless --virtual-clock '2026-12-23 10:00:00' --dir station --run-for 2000"
+                          " --com1 sim:station/demo.cap,loop,restamp,tx=tx.log,ack=all";
+  const auto in = [](const testing::TempDir& dir) { return "cd '" + dir.path().string() + "' && '" LOXE_BINARY "'"; };
+  ASSERT_EQ(std::system((in(drawn_dir) + run + " --keys k.keys > out.txt 2> err.txt").c_str()), 0);
+  ASSERT_EQ(std::system((in(unseen_dir) + run + " > out.txt 2> err.txt").c_str()), 0);
+  for (const char* file : {"out.txt", "err.txt", "tx.log"}) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(unseen_dir.read(file), drawn_dir.read(file));
+  }
+  EXPECT_GT(lines_of(drawn_dir.read("out.txt")).size(), 100u);
+  for (const auto& entry : fs::recursive_directory_iterator(drawn_dir.path() / "station")) {
+    if (!entry.is_regular_file()) continue;
+    const fs::path name = fs::relative(entry.path(), drawn_dir.path());
+    SCOPED_TRACE(name.string());
+    ASSERT_TRUE(fs::exists(unseen_dir.path() / name));
+    EXPECT_EQ(unseen_dir.read(name.string()), drawn_dir.read(name.string()));
+  }
+}
+
 }  // namespace
 }  // namespace loxe

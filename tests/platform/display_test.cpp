@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "platform/console_font.hpp"
@@ -426,16 +427,21 @@ TEST(DisplayText, GlyphsComeFromTheConsoleFontInTheTextColours) {
 
 // Text cells are drawn when their pixels are next needed. A page that is read after every step (so
 // every cell is drawn at once) and one read only at the end must come out the same, whatever text,
-// frames, lines, fills and scrolls are mixed, in both faces.
+// frames, lines, arcs, drawing strings, fills and scrolls are mixed, in both faces; and a page that
+// stopped drawing must keep the same text, cursor, pen and drawing colour all the way.
 TEST(DisplayText, DrawingCellsLaterGivesTheSamePageAsDrawingThemAtOnce) {
   for (const DisplayMode mode : {DisplayMode::ega_640x350x16, DisplayMode::cga_640x200x16, DisplayMode::cga_640x200x2}) {
     for (unsigned seed = 1; seed <= 40; ++seed) {
       SCOPED_TRACE(::testing::Message() << "mode " << static_cast<int>(mode) << " seed " << seed);
-      Page eager_page, lazy_page;
+      Page eager_page, lazy_page, unseen_page;
       Display& eager = eager_page.display;
       Display& lazy = lazy_page.display;
+      // A page that stopped drawing keeps all that can be read without its pixels as the others do.
+      Display& unseen = unseen_page.display;
       ASSERT_TRUE(eager.set_mode(mode));
       ASSERT_TRUE(lazy.set_mode(mode));
+      unseen.stop_drawing();
+      ASSERT_TRUE(unseen.set_mode(mode));
       std::mt19937 random(seed);
       const auto any = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
       const int h = eager.row_height();
@@ -448,8 +454,9 @@ TEST(DisplayText, DrawingCellsLaterGivesTheSamePageAsDrawingThemAtOnce) {
           op(eager);
           (void)eager.pixels();  // draws every pending cell now
           op(lazy);
+          op(unseen);
         };
-        switch (kind) {
+        switch (any(0, 9) == 0 ? any(13, 15) : kind) {
           case 0: case 1: case 2: {
             std::string text;
             for (int n = any(1, 90); n > 0; --n) text += static_cast<char>(any(0, 255));
@@ -508,9 +515,35 @@ TEST(DisplayText, DrawingCellsLaterGivesTheSamePageAsDrawingThemAtOnce) {
           case 11:  // past the last row: the page scrolls up a text row
             both([&](Display& d) { d.locate(25, 1); d.new_line(); });
             break;
+          case 13: {  // a drawing string from the pen, colour commands and relative moves included
+            const std::string drawing = "c" + std::to_string(colour) + " r" + std::to_string(any(0, 30)) + " bm+" +
+                                        std::to_string(any(0, 9)) + ",-" + std::to_string(any(0, 9)) + " nd" +
+                                        std::to_string(any(0, 20)) + " m" + std::to_string(any(-50, 700)) + "," +
+                                        std::to_string(any(-50, 400));
+            both([&](Display& d) { d.draw(drawing); });
+            break;
+          }
+          case 14: {
+            const int x = any(-20, 660), y = any(-20, 370), r = any(1, 80);
+            const double start = any(0, 6), end = any(0, 6), aspect = any(0, 1) == 0 ? -1 : 0.5;
+            both([&](Display& d) { d.arc(x, y, r, start, end, colour, aspect); });
+            break;
+          }
+          case 15: {
+            const int x = any(-5, 645), y = any(-5, 355);
+            both([&](Display& d) { d.pen(x, y); d.set_draw_colour(colour); d.clear(); });
+            break;
+          }
         }
+        for (int r = 1; r <= platform::kTextRows; ++r) ASSERT_EQ(unseen.text_row(r), eager.text_row(r)) << step;
+        ASSERT_EQ(std::make_tuple(unseen.cursor_row(), unseen.cursor_column(), unseen.pen_x(), unseen.pen_y(), unseen.draw_colour()),
+                  std::make_tuple(eager.cursor_row(), eager.cursor_column(), eager.pen_x(), eager.pen_y(), eager.draw_colour()))
+            << step;
       }
       ASSERT_EQ(eager.pixels(), lazy.pixels());
+      EXPECT_TRUE(lazy.drawing());
+      EXPECT_FALSE(unseen.drawing());
+      EXPECT_EQ(unseen.pixel(lazy.pen_x(), lazy.pen_y()), -1);
     }
   }
 }
