@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <numbers>
 #include <random>
@@ -80,6 +81,51 @@ TEST(DisplayCircle, ExtremePointsFollowTheAspect) {
               count_colour(d, 0, 0, 639, d.height() - 1, 4));
     EXPECT_EQ(d.pen_x(), cx);
     EXPECT_EQ(d.pen_y(), cy);
+  }
+}
+
+// Every circle is the outline found column by column and row by row: in each column the rows
+// cy -+ ry sqrt(1 - (i/rx)^2) rounded to the nearest, halves up, and in each row the columns alike.
+// Small and large radii, all aspects, in both heights and across the edges of the page.
+TEST(DisplayCircle, OutlinesAreTheRoundedPointsOfEachColumnAndRow) {
+  struct Centre {
+    DisplayMode mode;
+    int cx, cy;
+  };
+  const std::vector<Centre> centres = {{DisplayMode::ega_640x350x16, 300, 170},
+                                       {DisplayMode::ega_640x350x16, 3, 345},
+                                       {DisplayMode::cga_640x200x16, 630, 5}};
+  for (const Centre& c : centres) {
+    for (double radius = 0.25; radius < 60; radius += radius < 5 ? 0.25 : 3.7) {
+      for (const double aspect : {-1.0, 0.3, 1.0, 2.5}) {
+        Page page;
+        Display& d = page.display;
+        ASSERT_TRUE(d.set_mode(c.mode));
+        d.circle(c.cx, c.cy, radius, 5, aspect);
+        const double ry_round = radius * 4.0 / 3.0 * d.height() / 640;
+        const double rx = aspect < 0 || aspect <= 1 ? radius : radius / aspect;
+        const double ry = aspect < 0 ? ry_round : aspect <= 1 ? radius * aspect : radius;
+        std::set<std::pair<long, long>> expected;
+        for (long x = c.cx - static_cast<long>(rx) - 2; x <= c.cx + static_cast<long>(rx) + 2; ++x) {
+          const double i = static_cast<double>(x - c.cx);
+          if (std::fabs(i) > rx) continue;
+          const long dy = std::lround(ry * std::sqrt(std::max(0.0, 1 - (i / rx) * (i / rx))));
+          expected.insert({x, c.cy - dy});
+          expected.insert({x, c.cy + dy});
+        }
+        for (long y = c.cy - static_cast<long>(ry) - 2; y <= c.cy + static_cast<long>(ry) + 2; ++y) {
+          const double j = static_cast<double>(y - c.cy);
+          if (std::fabs(j) > ry) continue;
+          const long dx = std::lround(rx * std::sqrt(std::max(0.0, 1 - (j / ry) * (j / ry))));
+          expected.insert({c.cx - dx, y});
+          expected.insert({c.cx + dx, y});
+        }
+        std::erase_if(expected, [&](const auto& p) { return p.first < 0 || p.first >= 640 || p.second < 0 || p.second >= d.height(); });
+        ASSERT_FALSE(expected.empty());
+        for (const auto& [x, y] : expected) ASSERT_EQ(d.pixel(static_cast<int>(x), static_cast<int>(y)), 5) << radius << " " << aspect;
+        ASSERT_EQ(count_colour(d, 0, 0, 639, d.height() - 1, 5), static_cast<int>(expected.size())) << radius << " " << aspect;
+      }
+    }
   }
 }
 
