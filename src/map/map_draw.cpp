@@ -174,6 +174,9 @@ void draw_map_vectors(core::Station& station) {
   platform::Display& display = station.display();
   const int count = slot.point_count();
   const auto& records = slot.records;
+  // The labels and texts written so far are drawn now: thousands of short lines follow, and each
+  // then need not look for text rows still to be drawn.
+  display.draw_pending_text();
   const double width = display.width();
   const double height = display.height();
   int n = 0;

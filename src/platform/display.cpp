@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -95,6 +94,17 @@ void steps_inside(std::int64_t start, std::int64_t d, std::int64_t n, std::int64
     last = k > n ? n : static_cast<std::int64_t>(k);
   }
 }
+
+// llround for a number from 0 to kLargestRadius, without the library call: the fraction left by
+// truncation is exact, so halves still go up.
+std::int64_t rounded_offset(double v) {
+  const auto whole = static_cast<std::int64_t>(v);
+  return whole + (v - static_cast<double>(whole) >= 0.5);
+}
+
+// Digits and upper-case letters of a drawing string as the C locale knows them: ASCII only.
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+char lower_case(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Larger circles (and NaN radii) are not drawn: no page pixel could be told from a straight line.
 constexpr double kLargestRadius = 1e9;
@@ -500,8 +510,12 @@ void Display::filled_rectangle(int x1, int y1, int x2, int y2, int colour) {
   const int right = std::min(kScreenWidth - 1, std::max(x1, x2));
   const int top = std::max(0, std::min(y1, y2));
   const int bottom = std::min(height_ - 1, std::max(y1, y2));
-  for (int y = top; y <= bottom; ++y) {
-    for (int x = left; x <= right; ++x) plot(x, y, colour);
+  if (left <= right) {
+    const std::uint8_t value = stored_value(colour);
+    for (int y = top; y <= bottom; ++y) {
+      std::uint8_t* const row = pixels_.data() + static_cast<std::size_t>(y) * kScreenWidth;
+      std::fill(row + left, row + right + 1, value);
+    }
   }
   pen_x_ = x2;
   pen_y_ = y2;
@@ -537,7 +551,7 @@ void Display::walk_ellipse(int cx, int cy, double rx, double ry, Visit visit) co
     const double i = static_cast<double>(x) - cx;
     if (std::fabs(i) > rx) continue;
     const double q = rx > 0 ? i / rx : 0;
-    const auto dy = static_cast<std::int64_t>(std::llround(ry * std::sqrt(std::max(0.0, 1 - q * q))));
+    const std::int64_t dy = rounded_offset(ry * std::sqrt(std::max(0.0, 1 - q * q)));
     visit(std::int64_t{x}, std::int64_t{cy} - dy);
     visit(std::int64_t{x}, std::int64_t{cy} + dy);
   }
@@ -545,7 +559,7 @@ void Display::walk_ellipse(int cx, int cy, double rx, double ry, Visit visit) co
     const double j = static_cast<double>(y) - cy;
     if (std::fabs(j) > ry) continue;
     const double q = ry > 0 ? j / ry : 0;
-    const auto dx = static_cast<std::int64_t>(std::llround(rx * std::sqrt(std::max(0.0, 1 - q * q))));
+    const std::int64_t dx = rounded_offset(rx * std::sqrt(std::max(0.0, 1 - q * q)));
     visit(std::int64_t{cx} - dx, std::int64_t{y});
     visit(std::int64_t{cx} + dx, std::int64_t{y});
   }
@@ -563,8 +577,10 @@ void Display::circle(int cx, int cy, double radius, int colour, double aspect) {
   radii(radius, aspect, rx, ry);
   if (!(rx <= kLargestRadius && ry <= kLargestRadius) || unseen_) return;
   draw_pending_rows_around(cy, ry);
+  std::uint8_t* const page = pixels_.data();
+  const std::uint8_t value = stored_value(colour);
   walk_ellipse(cx, cy, rx, ry, [&](std::int64_t x, std::int64_t y) {
-    if (x >= 0 && x < kScreenWidth && y >= 0 && y < height_) plot(static_cast<int>(x), static_cast<int>(y), colour);
+    if (x >= 0 && x < kScreenWidth && y >= 0 && y < height_) page[y * kScreenWidth + x] = value;
   });
   ++generation_;
 }
@@ -640,9 +656,9 @@ void Display::draw(std::string_view text) {
   // An unsigned count; nullopt when no digit follows.
   const auto read_count = [&]() -> std::optional<std::int64_t> {
     skip_blanks();
-    if (at >= text.size() || !std::isdigit(static_cast<unsigned char>(text[at]))) return std::nullopt;
+    if (at >= text.size() || !is_digit(text[at])) return std::nullopt;
     std::int64_t value = 0;
-    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) {
+    while (at < text.size() && is_digit(text[at])) {
       value = std::min<std::int64_t>(value * 10 + (text[at] - '0'), 1'000'000'000);
       ++at;
     }
@@ -665,7 +681,7 @@ void Display::draw(std::string_view text) {
   while (true) {
     skip_blanks();
     if (at >= text.size()) break;
-    const char command = static_cast<char>(std::tolower(static_cast<unsigned char>(text[at++])));
+    const char command = lower_case(text[at++]);
     int step_x = 0;
     int step_y = 0;
     switch (command) {

@@ -130,6 +130,10 @@ class Display {
   // written.
   bool write_png(const std::string& path) const;
 
+  // Draws the glyphs of the text cells written since their pixels were last needed. The page is
+  // the same whenever this happens; primitives drawn afterwards have no pending text to look for.
+  void draw_pending_text() const { draw_pending_cells(); }
+
   const std::vector<std::uint8_t>& pixels() const {
     draw_pending_cells();
     return pixels_;
