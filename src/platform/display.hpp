@@ -88,7 +88,7 @@ class Display {
   void line(int x1, int y1, int x2, int y2, int colour, std::uint16_t pattern = 0xFFFF) {
     // Most lines of a map are short, solid, wholly on the page and clear of text still to be drawn;
     // they are walked here, where the caller's loop can keep its values in registers.
-    if (pattern == 0xFFFF && on_page(x1, y1) && on_page(x2, y2) && !pending_rows_between(y1, y2)) {
+    if (pattern == 0xFFFF && !unseen_ && on_page(x1, y1) && on_page(x2, y2) && !pending_rows_between(y1, y2)) {
       pen_x_ = x2;
       pen_y_ = y2;
       ++generation_;
