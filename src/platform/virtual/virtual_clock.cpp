@@ -54,6 +54,7 @@ LocalTime time_of_day(double epoch_seconds, double& whole_days) {
 
 VirtualClock::VirtualClock(const LocalTime& start, std::uint32_t seed_value) : set_epoch_seconds_(to_epoch(start)) {
   seed(seed_value);
+  moved();
 }
 
 LocalTime VirtualClock::now() {
@@ -63,16 +64,17 @@ LocalTime VirtualClock::now() {
   return t;
 }
 
-double VirtualClock::seconds_of_day() {
+void VirtualClock::moved() {
   // What now() would add up from its hours, minutes and seconds: each of those parts is taken off
   // the rest of the day exactly, so their sum is that rest again.
   const double epoch = epoch_seconds();
-  return epoch - std::floor(epoch / 86400.0) * 86400.0;
+  seconds_of_day_ = epoch - std::floor(epoch / 86400.0) * 86400.0;
 }
 
 void VirtualClock::set_time(const LocalTime& when) {
   set_epoch_seconds_ = to_epoch(when);
   elapsed_at_set_ = elapsed_;
+  moved();
 }
 
 void VirtualClock::seed(std::uint32_t seed_value) { random_state_ = seed_value * 2654435761ULL + 1; }
@@ -89,6 +91,7 @@ double VirtualClock::random() {
 void VirtualClock::advance(double seconds) {
   if (!(seconds > 0)) return;
   elapsed_ += seconds;
+  moved();
 }
 
 void VirtualWaiter::idle(double seconds) {

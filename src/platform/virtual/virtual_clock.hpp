@@ -30,8 +30,9 @@ class VirtualClock final : public Clock {
   double random() override;
   void seed(std::uint32_t seed) override;
   double elapsed_seconds() override { return elapsed_; }
-  // From the epoch alone, without the calendar.
-  double seconds_of_day() override;
+  // From the epoch alone, without the calendar; worked out when the clock moves, since the station
+  // asks for it many times between two moves.
+  double seconds_of_day() override { return seconds_of_day_; }
 
   void advance(double seconds);
 
@@ -40,9 +41,12 @@ class VirtualClock final : public Clock {
   // adding each of millions of small steps to a count of some 10^9 seconds would round them away.
   double epoch_seconds() const { return set_epoch_seconds_ + (elapsed_ - elapsed_at_set_); }
 
+  void moved();
+
   double set_epoch_seconds_;
   double elapsed_at_set_ = 0;
   double elapsed_ = 0;
+  double seconds_of_day_ = 0;
   std::uint64_t random_state_ = 1;
 };
 
