@@ -43,6 +43,9 @@ class SerialPort {
   virtual int waiting() = 0;
   // Up to `count` of the waiting characters (fewer when fewer wait).
   virtual std::string read(int count) = 0;
+  // The same, added to the end of `buffer`; a port that can hands them over without a string of
+  // their own.
+  virtual void read_into(std::string& buffer, int count) { buffer += read(count); }
   virtual void write(std::string_view text) = 0;
   // The modem-control register: bit 0 DTR, bit 1 RTS.
   virtual int modem_control() = 0;

@@ -120,7 +120,7 @@ std::string tnc_read_line(core::Station& station) {
       break;
     }
     if (const int waiting = port.waiting(); waiting > 0) {
-      buffer += port.read(waiting);
+      port.read_into(buffer, waiting);
     } else {
       station.platform.idle(kReadPollSeconds);
     }

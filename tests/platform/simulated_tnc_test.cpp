@@ -315,7 +315,13 @@ TEST(SimulatedTnc, MonitorLineArrivesOneCharacterAtATime) {
     EXPECT_EQ(bench.port->waiting(), 20);
     bench.clock.advance(c.line_seconds / 2);
     EXPECT_EQ(bench.port->waiting(), 50);
-    EXPECT_EQ(bench.port->read(1000), line.substr(10) + "\r\n");
+    // Read into a buffer, the characters go after what it holds.
+    std::string buffer = "kept";
+    bench.port->read_into(buffer, 5);
+    EXPECT_EQ(buffer, "kept" + line.substr(10, 5));
+    bench.port->read_into(buffer, 0);
+    EXPECT_EQ(buffer, "kept" + line.substr(10, 5));
+    EXPECT_EQ(bench.port->read(1000), line.substr(15) + "\r\n");
     EXPECT_EQ(bench.port->read(0), "");
     EXPECT_FALSE(bench.port->next_event_in().has_value());
   }

@@ -580,14 +580,19 @@ int SimulatedTncPort::waiting() {
 }
 
 std::string SimulatedTncPort::read(int count) {
+  std::string out;
+  read_into(out, count);
+  return out;
+}
+
+void SimulatedTncPort::read_into(std::string& buffer, int count) {
   serve();
   engine_->report_overflow();
-  if (count <= 0) return {};
+  if (count <= 0) return;
   std::string& received = engine_->received;
   const std::size_t n = std::min(received.size(), static_cast<std::size_t>(count));
-  std::string out = received.substr(0, n);
+  buffer.append(received, 0, n);
   received.erase(0, n);
-  return out;
 }
 
 void SimulatedTncPort::write(std::string_view text) {
