@@ -286,12 +286,18 @@ void bookkeeping_and_dispatch(core::Station& station) {
 // The traffic of a headless station, one line per packet: the time, then the label over the packet
 // as the bottom row shows them.
 void log_traffic(core::Station& station, std::string_view line) {
-  const std::string label = text::left(station.lists.packet_label, kColumns - kLabelColumn);
-  std::string row(at(kPacketColumn - 1), ' ');
-  row += text::left(line, kColumns - kPacketColumn);
-  if (row.size() < label.size()) row.resize(label.size(), ' ');
-  row.replace(0, label.size(), label);
-  station.platform.traffic_log(station.clock().time_text() + " " + text::trim_right(row));
+  // The time, a blank, then the packet with its label written over its first columns.
+  const std::string_view label = std::string_view(station.lists.packet_label).substr(0, kColumns - kLabelColumn);
+  std::string& row = station.reception.traffic_row;
+  row = station.clock().time_text();
+  row += ' ';
+  const std::size_t start = row.size();
+  row.append(at(kPacketColumn - 1), ' ');
+  row += line.substr(0, kColumns - kPacketColumn);
+  if (row.size() - start < label.size()) row.resize(start + label.size(), ' ');
+  row.replace(start, label.size(), label);
+  row.resize(start + text::trim_right_view(std::string_view(row).substr(start)).size());
+  station.platform.traffic_log(row);
 }
 
 bool has_text(std::string_view buffer) {

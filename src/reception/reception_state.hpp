@@ -49,6 +49,9 @@ struct Reception {
   // the text from the comment start.
   std::string comment;
   int comment_length = 0;
+
+  // The row a headless run logs for the packet, built where the last one was.
+  std::string traffic_row;
 };
 
 }  // namespace loxe::reception
