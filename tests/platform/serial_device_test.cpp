@@ -234,6 +234,11 @@ TEST_F(PtyPortTest, AWaitEndsOnArrivalAndKeepsWhatItDrained) {
   // A hung-up terminal gives up nothing more, so the line can only have been drained during the wait.
   pty.close_master();
   EXPECT_EQ(port->read(100), "N0CALL>BEACON:>hello\r");
+  // A watched descriptor is read only when a wait finds it ready: the hang-up is seen at the next
+  // wait and reported at the call after it.
+  EXPECT_TRUE(errors.raised.empty());
+  waiter.idle(0);
+  EXPECT_EQ(port->waiting(), 0);
   EXPECT_EQ(errors.raised, std::vector<int>{error::kDeviceIo});
 }
 
@@ -289,11 +294,12 @@ TEST(TcpPortTest, ExchangesBothWaysAndComesBackAfterThePeerDrops) {
   ::close(listener.fd);
   listener = listen_on_loopback(listener.port);
   ASSERT_GE(listener.fd, 0);
-  EXPECT_EQ(port->waiting(), 0);
-  EXPECT_EQ(errors.raised, std::vector<int>{error::kDeviceIo});
+  waiter.idle(0);  // the wait finds the connection closed
 
-  // The first reconnection is tried at once; until it is made, writes are dropped.
+  // The first reconnection is tried at once, at the next call; until it is made, writes are dropped.
   port->write("lost\r");
+  EXPECT_EQ(errors.raised, std::vector<int>{error::kDeviceIo});
+  EXPECT_EQ(port->waiting(), 0);
   peer = accept_soon(listener.fd);
   ASSERT_GE(peer, 0);
   port->write("again\r");

@@ -231,12 +231,14 @@ class ReopeningPort : public SerialPort {
  private:
   bool up() const { return fd_ >= 0 && !pending_; }
 
-  // What every station call does first: bring a failed channel back when it is time, send what waits
-  // to go out, and take in what has arrived, so that the count of characters waiting is exact.
+  // What every station call does first: bring a failed channel back when it is time and send what
+  // waits to go out. A watched descriptor is read only when the waiter's poll says it has something
+  // (the station waits between its looks, and reading at every look would mostly answer "nothing
+  // yet"); an unwatched one is read here, so that the count of characters waiting is exact.
   void service() {
     if (!up()) come_back();
     if (up()) flush_backlog();
-    if (up()) drain();
+    if (up() && !watched_) drain();
   }
 
   void come_back() {
