@@ -42,7 +42,8 @@ int instr(std::string_view text, std::string_view what, int start) {
   const auto from = static_cast<std::size_t>(start - 1);
   if (from > text.size()) return 0;
   if (what.empty()) return from < text.size() ? start : 0;
-  const auto at = text.find(what, from);
+  // Most searches are for one character (">", ":", ","): a plain character search.
+  const auto at = what.size() == 1 ? text.find(what[0], from) : text.find(what, from);
   return at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
 }
 
@@ -53,35 +54,16 @@ std::string fit(std::string_view text, int width) {
   return out;
 }
 
+std::string_view trim_view(std::string_view text) {
+  const std::string_view kept = trim_right_view(text);
+  return kept.substr(std::min(kept.find_first_not_of(' '), kept.size()));
+}
+
 std::string trim_right(std::string_view text) { return std::string(trim_right_view(text)); }
 
 std::string trim_left(std::string_view text) {
   const auto begin = text.find_first_not_of(' ');
   return begin == std::string_view::npos ? std::string() : std::string(text.substr(begin));
-}
-
-std::string_view mid_view(std::string_view text, int start) {
-  if (start < 1) start = 1;
-  const auto from = static_cast<std::size_t>(start - 1);
-  if (from >= text.size()) return {};
-  return text.substr(from);
-}
-
-std::string_view mid_view(std::string_view text, int start, int length) {
-  if (length <= 0) return {};
-  return mid_view(text, start).substr(0, static_cast<std::size_t>(length));
-}
-
-std::string_view left_view(std::string_view text, int n) {
-  if (n <= 0) return {};
-  return text.substr(0, static_cast<std::size_t>(n));
-}
-
-std::string_view right_view(std::string_view text, int n) {
-  if (n <= 0) return {};
-  const auto count = static_cast<std::size_t>(n);
-  if (count >= text.size()) return text;
-  return text.substr(text.size() - count);
 }
 
 std::string_view trim_right_view(std::string_view text) {
@@ -106,6 +88,14 @@ void fit_into(std::string& out, std::string_view text, int width) {
   // assign copes with a source inside `out`; resize then cuts or pads.
   out.assign(text.substr(0, static_cast<std::size_t>(width)));
   out.resize(static_cast<std::size_t>(width), ' ');
+}
+
+void append_fit(std::string& out, std::string_view text, int width) {
+  if (width <= 0) return;
+  const auto w = static_cast<std::size_t>(width);
+  const std::string_view kept = text.substr(0, w);
+  out += kept;
+  out.append(w - kept.size(), ' ');
 }
 
 char upper_char(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }

@@ -35,13 +35,34 @@ char upper_char(char c);
 
 // The same texts as mid, left, right and trim_right, as views into `text` (which must outlive
 // them), for the places that only compare or copy them: a received line passes through many such.
-std::string_view mid_view(std::string_view text, int start);
-std::string_view mid_view(std::string_view text, int start, int length);
-std::string_view left_view(std::string_view text, int n);
-std::string_view right_view(std::string_view text, int n);
+// (Defined here: a packet's handling asks for dozens of them.)
+inline std::string_view mid_view(std::string_view text, int start) {
+  if (start < 1) start = 1;
+  const auto from = static_cast<std::size_t>(start - 1);
+  if (from >= text.size()) return {};
+  return text.substr(from);
+}
+inline std::string_view mid_view(std::string_view text, int start, int length) {
+  if (length <= 0) return {};
+  return mid_view(text, start).substr(0, static_cast<std::size_t>(length));
+}
+inline std::string_view left_view(std::string_view text, int n) {
+  if (n <= 0) return {};
+  return text.substr(0, static_cast<std::size_t>(n));
+}
+inline std::string_view right_view(std::string_view text, int n) {
+  if (n <= 0) return {};
+  const auto count = static_cast<std::size_t>(n);
+  if (count >= text.size()) return text;
+  return text.substr(text.size() - count);
+}
 std::string_view trim_right_view(std::string_view text);
+// Without the leading and the trailing blanks.
+std::string_view trim_view(std::string_view text);
 // `out` = fit(text, width), reusing the room `out` already has (`text` may lie inside `out`).
 void fit_into(std::string& out, std::string_view text, int width);
+// `out` += fit(text, width), without the copy (`text` must not lie inside `out`).
+void append_fit(std::string& out, std::string_view text, int width);
 
 // Fixed-width records: 1-based columns. Reading past the end gives blanks, so a short record reads
 // as if it were blank-padded to its width.
