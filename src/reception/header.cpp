@@ -36,8 +36,6 @@ constexpr int kRawWeatherLength = 14;
 // A DGPS correction carries its "." here; anything else on that destination is not one.
 constexpr int kDgpsDotPosition = 20;
 
-std::string trimmed(std::string_view text) { return text::trim_left(text::trim_right(text)); }
-
 bool accepted_prefix(std::string_view prefix) {
   if (prefix == kOwnDestination.substr(0, 2)) return true;
   for (const std::string_view p : kAcceptedPrefixes) {
@@ -76,12 +74,12 @@ void header_classification(core::Station& station) {
   p.source_end = text::instr(line, ">", kSourceSearchStart) - 1;
   if (p.source_end < kShortestSource || p.source_end > kLongestSource) return reject(station, "No>:");
 
-  p.source = text::left(line, p.source_end);
-  if (text::mid(line, p.source_end, 1) == "*") p.source = text::left(line, p.source_end - 1);
+  p.source.assign(text::left_view(line, p.source_end));
+  if (text::mid_view(line, p.source_end, 1) == "*") p.source.assign(text::left_view(line, p.source_end - 1));
   // A source of nothing but blanks names no station.
-  const std::string source = trimmed(p.source);
+  const std::string_view source = text::trim_view(p.source);
   if (source.empty()) return reject(station, "No>:");
-  if (source == trimmed(station.run.own_callsign)) return reject(station, "My:");
+  if (source == text::trim_view(station.run.own_callsign)) return reject(station, "My:");
 
   // A line without any ":" has separator 0 and passes: its whole text is the information field.
   p.separator = text::instr(line, ":", kSeparatorSearchStart);
@@ -96,12 +94,12 @@ void header_classification(core::Station& station) {
     }
   }
 
-  p.destination_prefix = text::mid(line, p.source_end + 2, 2);
-  p.information = text::mid_view(line, p.separator + 1);
+  p.destination_prefix.assign(text::mid_view(line, p.source_end + 2, 2));
+  p.information.assign(text::mid_view(line, p.separator + 1));
 
-  if (text::mid(line, p.source_end + 2, 4) == "DGPS") dgps_packet(station);
+  if (text::mid_view(line, p.source_end + 2, 4) == "DGPS") dgps_packet(station);
   if (accepted_prefix(p.destination_prefix) || station.settings.other_packets) p.accept = -1;
-  const std::string first = text::left(p.information, 1);
+  const std::string_view first = text::left_view(p.information, 1);
   if (static_cast<int>(p.information.size()) == kRawWeatherLength && (first == "*" || first == "#")) p.accept = -1;
   if (p.accept == 0) station.lists.packet_label = "To?:";
 }

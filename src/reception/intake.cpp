@@ -131,16 +131,17 @@ std::string_view information_field(const CurrentPacket& p) {
 void station_bookkeeping(core::Station& station) {
   CurrentPacket& p = station.reception.packet;
   core::StationLists& l = station.lists;
-  p.callsign = text::fit(p.source, kObjectNameWidth);
-  p.callsign_field = p.callsign + " ";
+  text::fit_into(p.callsign, p.source, kObjectNameWidth);
+  p.callsign_field.assign(p.callsign);
+  p.callsign_field += ' ';
 
   const int marker_at = p.separator + kMarkerOffset;
-  p.marker = text::mid(p.line, marker_at, 1);
+  p.marker.assign(text::mid_view(p.line, marker_at, 1));
   if (p.marker == "_") {
     // A killed object is handled as the "-" report it stands for.
     p.marker = "-";
     p.line[at(marker_at - 1)] = '-';
-    p.information = text::mid(p.line, p.separator + 1);
+    p.information.assign(text::mid_view(p.line, p.separator + 1));
   }
 
   const int found = core::find_in_latest(l, p.callsign_field);
@@ -180,7 +181,7 @@ void run_position_decoders(core::Station& station) {
   if (is_one_of(p.data_type, "*-/#")) decode_timed_position(station);
   // The "!" is looked for in the information field, so a "!" in a digipeater call never counts.
   const int b = text::instr(p.line, "!", std::max(kPlainSearchStart, p.separator + 1));
-  if (b > 0 && text::mid(p.line, b + kPlainTableOffset, 1) == "/" && text::mid(p.line, b + kPlainDotOffset, 1) == ".") {
+  if (b > 0 && text::mid_view(p.line, b + kPlainTableOffset, 1) == "/" && text::mid_view(p.line, b + kPlainDotOffset, 1) == ".") {
     decode_plain_position(station);
   }
 }
@@ -252,17 +253,17 @@ void bookkeeping_and_dispatch(core::Station& station) {
     object_rewrite(station);
     // An object under the own callsign would take the own record's place: index 0 belongs to the
     // operator alone, so such a packet is dropped as the station's own packets are.
-    const std::string own = text::trim_right(station.run.own_callsign);
-    if (!own.empty() && text::trim_right(p.callsign) == own) {
+    const std::string_view own = text::trim_right_view(station.run.own_callsign);
+    if (!own.empty() && text::trim_right_view(p.callsign) == own) {
       l.packet_label = "My:";
       return;
     }
   }
 
-  p.data_type = text::mid(p.line, p.separator + 1, 1);
+  p.data_type.assign(text::mid_view(p.line, p.separator + 1, 1));
   if (p.data_type != "$") {
     sensors::bare_gga_repair(station);
-    p.data_type = text::mid(p.line, p.separator + 1, 1);
+    p.data_type.assign(text::mid_view(p.line, p.separator + 1, 1));
   }
   if (p.data_type == "$") {
     l.packet_label = text::mid(p.line, p.separator + 4, 3) + ":";
@@ -272,7 +273,7 @@ void bookkeeping_and_dispatch(core::Station& station) {
   }
 
   l.packet_label = "LOX:";
-  p.information = information_field(p);
+  p.information.assign(information_field(p));
   l.duplicate_beacon = false;
   r.pending_position_record.clear();
   run_position_decoders(station);
@@ -361,7 +362,7 @@ void handle_monitor_line(core::Station& station, std::string_view received) {
   line.assign(received);
   // A line feed inside a line is a broken line end; as a blank it cannot break the screen rows the
   // packet's text is shown on later.
-  std::replace(line.begin(), line.end(), '\n', ' ');
+  for (auto feed = line.find('\n'); feed != std::string::npos; feed = line.find('\n', feed + 1)) line[feed] = ' ';
   if (station.ui.current_screen == "VIEW") view_screen_line(station, line);
   drop_prompt(line);
 
