@@ -27,14 +27,24 @@ bool has_heard_column(int station_index) { return station_index >= 0 && station_
 // keeps a difference of exactly the threshold ("3859.49" against "3859.53") from counting as more.
 constexpr double kFilterTolerance = 1e-7;
 
-// --- P-list entries with their parallel tables ---
-
-void copy_p_entry(StationLists& l, int to, int from) {
-  l.p_list[at(to)] = l.p_list[at(from)];
-  l.mark_flags[at(to)] = l.mark_flags[at(from)];
-  l.object_send_time[at(to)] = l.object_send_time[at(from)];
-  l.object_send_interval[at(to)] = l.object_send_interval[at(from)];
+// Entries removed+1..last+1 of a table move down to removed..last, and entry last+1 keeps what it
+// held, as copying them down one by one leaves them. Records move by rotation, so no text is copied
+// but the one left at last+1.
+template <std::size_t N>
+void shift_down(std::array<std::string, N>& records, int removed, int last) {
+  std::string leaving = std::move(records[at(removed)]);
+  for (int k = removed; k <= last; ++k) records[at(k)] = std::move(records[at(k + 1)]);
+  // The room of the record that left takes the copy, so nothing is allocated.
+  leaving = records[at(last)];
+  records[at(last + 1)] = std::move(leaving);
 }
+
+template <typename T, std::size_t N>
+void shift_down(std::array<T, N>& values, int removed, int last) {
+  std::copy(values.begin() + removed + 1, values.begin() + last + 2, values.begin() + removed);
+}
+
+// --- P-list entries with their parallel tables ---
 
 void blank_p_entry(StationLists& l, int index) {
   l.p_list[at(index)] = text::blank_record(pos::kWidth);
@@ -60,22 +70,17 @@ int index_after_removal(int index, int removed) {
 // Entry `removed` leaves the P-list: entries removed+1..last+1 move to removed..last, and the tracked
 // and alarm stations follow theirs.
 void remove_p_entry(StationLists& l, int removed, int last) {
-  for (int k = removed; k <= last; ++k) copy_p_entry(l, k, k + 1);
+  if (last >= removed) {
+    shift_down(l.p_list, removed, last);
+    shift_down(l.mark_flags, removed, last);
+    shift_down(l.object_send_time, removed, last);
+    shift_down(l.object_send_interval, removed, last);
+  }
   l.tracked_station = index_after_removal(l.tracked_station, removed);
   l.alarm_station = index_after_removal(l.alarm_station, removed);
 }
 
 // --- LATEST entries with their paths and heard counts ---
-
-// The heard counts move only for the slots in use (1..current), as the table keeps them.
-void copy_latest_entry(StationLists& l, int to, int from) {
-  l.latest[at(to)] = l.latest[at(from)];
-  l.paths[at(to)] = l.paths[at(from)];
-  if (!has_heard_column(to)) return;
-  for (int s = 1; s <= l.heard_slot; ++s) {
-    l.heard[at(s)][at(to)] = has_heard_column(from) ? l.heard[at(s)][at(from)] : std::int16_t{0};
-  }
-}
 
 void blank_latest_entry(StationLists& l, int index) {
   l.latest[at(index)] = text::blank_record(bcn::kWidth);
@@ -91,8 +96,19 @@ void swap_latest_entries(StationLists& l, int p, int q) {
   for (int s = 0; s <= l.heard_slot; ++s) std::swap(l.heard[at(s)][at(p)], l.heard[at(s)][at(q)]);
 }
 
+// Entry `removed` leaves LATEST: entries removed+1..last+1 move to removed..last with their paths.
+// The heard counts move only for the slots in use (1..current), as the table keeps them, and a
+// station past the heard table brings none.
 void remove_latest_entry(StationLists& l, int removed, int last) {
-  for (int k = removed; k <= last; ++k) copy_latest_entry(l, k, k + 1);
+  if (last < removed) return;
+  shift_down(l.latest, removed, last);
+  shift_down(l.paths, removed, last);
+  for (int s = 1; s <= l.heard_slot; ++s) {
+    auto& slot = l.heard[at(s)];
+    for (int k = removed; k <= last && has_heard_column(k); ++k) {
+      slot[at(k)] = has_heard_column(k + 1) ? slot[at(k + 1)] : std::int16_t{0};
+    }
+  }
 }
 
 // The key is the callsign field at the start of the record, compared as it stands: a key shorter
@@ -104,6 +120,22 @@ int find_by_key(const std::array<std::string, N>& records, int count, Column cal
   const std::string_view wanted = key.substr(0, width);
   const int last = std::min(count, static_cast<int>(N) - 1);
   const auto start = static_cast<std::size_t>(callsign.column - 1);
+  if (wanted.size() == width && width >= 8) {
+    // A whole key (the usual case): a record matches only when it holds the whole field, so the
+    // test per record is its length, one word of eight characters, and the rest of the field.
+    std::uint64_t head;
+    std::memcpy(&head, wanted.data(), sizeof head);
+    const std::size_t end = start + width;
+    for (int i = 0; i <= last; ++i) {
+      const std::string& record = records[at(i)];
+      if (record.size() < end) continue;
+      const char* const field = record.data() + start;
+      std::uint64_t candidate;
+      std::memcpy(&candidate, field, sizeof candidate);
+      if (candidate == head && std::equal(field + 8, field + width, wanted.data() + 8)) return i;
+    }
+    return -1;
+  }
   if (wanted.size() >= 8) {
     // Most keys are whole padded callsigns: their first eight characters are compared as one word,
     // and only a record that matches those is compared further.

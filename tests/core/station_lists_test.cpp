@@ -167,6 +167,7 @@ TEST_F(StationListsTest, AddAfterAManualEntryKeepsTheManualStation) {
   EXPECT_EQ(p_callsign(1), callsign_of(3)) << "the two oldest stations make room";
   EXPECT_EQ(p_callsign(78), "MANUAL   ");
   EXPECT_EQ(p_callsign(79), "NEW81    ");
+  EXPECT_EQ(p_callsign(80), "MANUAL   ") << "the entry past the list keeps what the shift left in it";
   EXPECT_EQ(lists.tracked_station, 78);
 }
 
