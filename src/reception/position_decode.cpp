@@ -43,13 +43,14 @@ constexpr int kSquareClose = 6;
 constexpr int kSubsquareClose = 8;
 constexpr int kGridKindLength = 8;
 
-std::string char_at(std::string_view text, int position) { return text::mid(text, position, 1); }
+// The character at a 1-based position, as a text of one character (empty past the end).
+std::string_view char_at(std::string_view text, int position) { return text::mid_view(text, position, 1); }
 
-bool one_of(std::string_view choices, const std::string& c) {
+bool one_of(std::string_view choices, std::string_view c) {
   return c.size() == 1 && choices.find(c[0]) != std::string_view::npos;
 }
 
-std::string data_type(const CurrentPacket& packet) { return char_at(packet.information, 1); }
+std::string_view data_type(const CurrentPacket& packet) { return char_at(packet.information, 1); }
 
 // Callsign field, receive time and the blank before the report kind: columns 1-17.
 std::string record_start(const core::Station& station) {
@@ -79,10 +80,12 @@ void build_after_start(core::Station& station, std::string_view first, std::stri
   const CurrentPacket& packet = station.reception.packet;
   std::string& record = station.reception.pending_position_record;
   text::fit_into(record, packet.callsign_field, pos::kCallsignField.width);
-  record += text::fit(station.time.ddhhmm, 6);
+  const std::string_view time = text::left_view(station.time.ddhhmm, 6);
+  record += time;
+  record.append(6 - time.size(), ' ');
   record += ' ';
-  record += first;
-  record += second;
+  record += text::left_view(first, pos::kWidth);
+  record += text::left_view(second, pos::kWidth);
   record.resize(pos::kWidth, ' ');
 }
 
@@ -116,7 +119,11 @@ void decode_timed_position(core::Station& station) {
 
   build_after_start(station, info);
   const int start = char_at(info, kTimedCourseSlash) == "/" ? kTimedCourseCommentStart : kTimedCommentStart;
-  hold_comment(r, start, text::left(info, kStampPrefixLength) + "/");
+  // The prefix is the first 7 characters and "/": the information field holds at least 17 here.
+  char prefix[kStampPrefixLength + 1];
+  std::copy_n(info.begin(), kStampPrefixLength, prefix);
+  prefix[kStampPrefixLength] = '/';
+  hold_comment(r, start, std::string_view(prefix, sizeof prefix));
   common_store(station);
 }
 
@@ -142,14 +149,14 @@ void decode_raw_weather(core::Station& station) {
   Reception& r = station.reception;
   const CurrentPacket& packet = r.packet;
   const std::string& info = packet.information;
-  const std::string type = data_type(packet);
+  const std::string type(data_type(packet));
   if (static_cast<int>(info.size()) != kRawWeatherLength || !one_of("*#@z/-", type)) return;
 
   // Only a station already known as a weather station has the position this record lacks.
   const int index = core::find_in_p_list(station.lists, packet.callsign_field);
   if (index < 0) return;
   const std::string& stored = station.lists.p_list[static_cast<std::size_t>(index)];
-  if (core::field(stored, pos::kSymbol) != "_") return;
+  if (core::field_view(stored, pos::kSymbol) != "_") return;
 
   sensors::RainHistory no_rain;  // the resolution without rain fields never reads it
   const std::string weather = sensors::uii_decode(":" + info, sensors::kNoRainFields, no_rain, station.now());
@@ -166,7 +173,11 @@ void common_store(core::Station& station) {
   if (text::trim_right_view(r.pending_position_record).empty()) return;
 
   l.packet_label = "Pos:";
-  const std::string key = core::field(r.pending_position_record, pos::kCallsign);
+  // The key is the record's callsign field as it stands (nothing below changes the pending record
+  // before the key has been used); a record too short for the field gets it blank-padded.
+  std::string padded_key;
+  std::string_view key = core::field_view(r.pending_position_record, pos::kCallsign);
+  if (static_cast<int>(key.size()) < pos::kCallsign.width) key = padded_key = core::field(r.pending_position_record, pos::kCallsign);
   const int found = core::find_in_p_list(l, key);
   // The own record is the operator's: nothing heard on the air ever changes it.
   if (found == 0) {
@@ -176,7 +187,7 @@ void common_store(core::Station& station) {
   }
   if (found < 0) {
     // A kill of an object nobody listed has nothing to remove.
-    if (core::field(r.pending_position_record, pos::kReportKind) == "-") {
+    if (core::field_view(r.pending_position_record, pos::kReportKind) == "-") {
       l.packet_label = "Kll:";
       return;
     }

@@ -59,7 +59,7 @@ struct Scanner {
         return;
       }
       pointer = comma + 1;
-      if (text::mid(sentence, pointer, 1) == ",") error = true;
+      if (text::mid_view(sentence, pointer, 1) == ",") error = true;
       return;
     }
     error = true;
@@ -70,10 +70,12 @@ struct Scanner {
   // `width` characters of the field the pointer stands on. A field shorter than that (fewer
   // decimals than usual, or the sentence's end) is blank-padded, so the record keeps its columns.
   std::string take(int width) const {
-    std::string text = text::mid(sentence, pointer, width);
+    std::string_view text = text::mid_view(sentence, pointer, width);
     const auto comma = text.find_first_of(",*");
-    if (comma != std::string::npos) text.resize(comma);
-    return text::fit(text, width);
+    if (comma != std::string_view::npos) text = text.substr(0, comma);
+    std::string out;
+    text::append_fit(out, text, width);
+    return out;
   }
 };
 
@@ -113,12 +115,14 @@ std::string time_field(core::Station& station, Scanner& scan) {
   int day = station.clock().now().day;
   const double offset = station.settings.utc_offset_hours;
   // West of Greenwich the UTC date runs ahead of the local one in the evening.
-  if (offset != 0 && text::val(text::left(hhmmss, 2)) + offset < 0) {
+  if (offset != 0 && text::val(text::left_view(hhmmss, 2)) + offset < 0) {
     ++day;
     if (day == 32) day = 1;
   }
   if (station.settings.gps_time_wait) lock_clock_to_gps(station, hhmmss);
-  return "z" + text::two_digits(day) + text::left(hhmmss, 4);
+  std::string field = "z" + text::two_digits(day);
+  field += text::left_view(hhmmss, 4);
+  return field;
 }
 
 // "/" + latitude + N/S + "/" + longitude + E/W. Answers false (and says so on row 1) when a field is
@@ -133,7 +137,12 @@ bool latitude_longitude_field(core::Station& station, Scanner& scan, std::string
   const std::string longitude = scan.take(kLongitudeWidth);
   scan.next(error);
   const std::string east_west = scan.take(1);
-  result = "/" + latitude + north_south + "/" + longitude + east_west;
+  result.assign(1, '/');
+  result += latitude;
+  result += north_south;
+  result += '/';
+  result += longitude;
+  result += east_west;
   if (!error) return true;
   console::print_at(station, 1, kNoticeColumn, " BAD NMEA L/L: " + text::fit(result, 19));
   frame_row_one(station, 132, 402, 12);
@@ -144,7 +153,7 @@ bool latitude_longitude_field(core::Station& station, Scanner& scan, std::string
 // "{s}"; the own station keeps its own symbol. The altitude is kept only for things that fly or climb.
 std::string choose_symbol(core::Station& station, const std::string& prefix, int index) {
   const int dash = text::instr(prefix, "-");
-  const std::string ssid = dash > 0 ? text::mid(prefix, dash + 1, 2) : text::left(prefix, 2);
+  const std::string_view ssid = dash > 0 ? text::mid_view(prefix, dash + 1, 2) : text::left_view(prefix, 2);
   struct SsidSymbol {
     const char* ssid;
     const char* symbol;
@@ -158,7 +167,7 @@ std::string choose_symbol(core::Station& station, const std::string& prefix, int
   const int latest = station.lists.latest_index;
   if (latest > 0 && latest <= core::kLatestLast) {
     const std::string& text = station.lists.latest[static_cast<std::size_t>(latest)];
-    if (text::mid(text, 18, 1) == "{" && text::mid(text, 20, 1) == "}") symbol = text::mid(text, 19, 1);
+    if (text::mid_view(text, 18, 1) == "{" && text::mid_view(text, 20, 1) == "}") symbol = text::mid_view(text, 19, 1);
   }
   if (symbol != "o" && symbol != "B" && symbol != "'") station.sensors.gps.altitude.clear();
   if (index == 0) symbol = core::field(station.lists.p_list[0], pos::kSymbol);
@@ -179,18 +188,24 @@ void build_record(core::Station& station, const std::string& prefix, bool deferr
   if (index < 0 || index > core::kPListLast) return;
   lists.p_index = index;
   g.symbol = choose_symbol(station, prefix, index);
-  const std::string record =
-      text::fit(text::fit(prefix, kPrefixWidth) + station.time.ddhhmm + " " + text::fit(g.time_stamp, 7) +
-                    g.latitude_longitude + text::fit(g.symbol, 1) + text::fit(g.course_speed, 7) +
-                    (with_altitude ? g.altitude : std::string()) + g.fix_comment,
-                pos::kWidth);
   reception::Reception& r = station.reception;
+  // fit(fit(prefix, 10) + DDHHMM + " " + fit(time stamp, 7) + position + fit(symbol, 1) +
+  // fit(course/speed, 7) + altitude + comment, 80), written in place.
+  std::string& record = deferred ? r.deferred_position_record : r.pending_position_record;
+  record.clear();
+  text::append_fit(record, prefix, kPrefixWidth);
+  record += station.time.ddhhmm;
+  record += ' ';
+  text::append_fit(record, g.time_stamp, 7);
+  record += g.latitude_longitude;
+  text::append_fit(record, g.symbol, 1);
+  text::append_fit(record, g.course_speed, 7);
+  if (with_altitude) record += g.altitude;
+  record += g.fix_comment;
+  record.resize(pos::kWidth, ' ');
   if (deferred) {
-    r.deferred_position_record = record;
     r.deferred_index = index;
     station.run.pending_store_time = station.now();
-  } else {
-    r.pending_position_record = record;
   }
 }
 
@@ -210,7 +225,7 @@ bool gga_sentence(core::Station& station, Scanner& scan) {
   }
   g.time_stamp = time_field(station, scan);
   if (!latitude_longitude_field(station, scan, g.latitude_longitude)) return false;
-  g.fix_comment = text::mid(scan.sentence, scan.pointer + 2, 1) == "1" ? "/GGA FIX" : "/Last gps fix";
+  g.fix_comment = text::mid_view(scan.sentence, scan.pointer + 2, 1) == "1" ? "/GGA FIX" : "/Last gps fix";
 
   scan.pointer += kToHdop;
   if (scan.pointer <= static_cast<int>(scan.sentence.size())) {
@@ -235,7 +250,7 @@ bool gll_sentence(core::Station& station, Scanner& scan, int offset) {
   g.course_speed = "GLL/NUL";
   if (!latitude_longitude_field(station, scan, g.latitude_longitude)) return false;
   // A LORAN-C receiver speaks NMEA with its own talker.
-  if (text::mid(scan.sentence, offset + 2, 2) == "LC") {
+  if (text::mid_view(scan.sentence, offset + 2, 2) == "LC") {
     g.fix_comment = "/Last LORAN fix";
     station.lists.packet_label = "LOR:";
   }
@@ -306,7 +321,7 @@ void nmea_sentence(core::Station& station, const std::string& sentence, int offs
   g.sentence = sentence;
   g.field_pointer = offset + 7;
   Scanner scan{g.sentence, g.field_pointer, station};
-  const std::string type = text::mid(sentence, offset + 4, 3);
+  const std::string_view type = text::mid_view(sentence, offset + 4, 3);
   if (!checksum_agrees(sentence, offset)) return;
 
   if (type == "GGA" || type == "GLL") {
