@@ -252,7 +252,11 @@ void Display::put_run(int row, int column, std::string_view text) {
   std::uint64_t word;
   std::memcpy(&word, &state, sizeof word);
   auto* const cells = reinterpret_cast<unsigned char*>(cells_[r].data() + first);
-  for (std::size_t k = 0; k < text.size(); ++k) std::memcpy(cells + k * sizeof word, &word, sizeof word);
+  // Four cells to a store where the run allows: a packet's row is 80 cells.
+  const std::uint64_t four[4] = {word, word, word, word};
+  std::size_t k = 0;
+  for (; k + 4 <= text.size(); k += 4) std::memcpy(cells + k * sizeof word, four, sizeof four);
+  for (; k < text.size(); ++k) std::memcpy(cells + k * sizeof word, &word, sizeof word);
   const auto written = column_bits(static_cast<unsigned>(first), static_cast<unsigned>(first + text.size() - 1));
   pending_cells_[r][0] |= written[0];
   pending_cells_[r][1] |= written[1];
