@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 #include "core/station.hpp"
 #include "platform/platform.hpp"
@@ -22,6 +24,25 @@ constexpr std::string_view kNotWritten = " NOT WRITTEN! (disk error, old file ke
 // CR, LF and the DOS end-of-file mark would break a record's line in the file.
 bool breaks_a_line(char c) { return c == '\r' || c == '\n' || c == 0x1A; }
 
+// Whether any byte of the word is `c` (the classic test for a zero byte after an exclusive or).
+bool word_holds(std::uint64_t word, char c) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
+  return ((x - kOnes) & ~x & kHighs) != 0;
+}
+
+// Whether the text holds a character that breaks a line, eight characters at a time.
+bool holds_a_line_break(std::string_view text) {
+  std::size_t k = 0;
+  for (; k + 8 <= text.size(); k += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + k, sizeof word);
+    if (word_holds(word, '\r') || word_holds(word, '\n') || word_holds(word, 0x1A)) return true;
+  }
+  return std::any_of(text.begin() + static_cast<std::ptrdiff_t>(k), text.end(), [](char c) { return breaks_a_line(c); });
+}
+
 }  // namespace
 
 std::string in_subdirectory(std::string_view name, std::string_view directory) {
@@ -39,7 +60,7 @@ std::string file_line(std::string_view text) {
 
 void write_record_line(platform::OutputFile& file, std::string_view record) {
   // One pass over the record: find_first_of would search it once for every stop character.
-  if (std::any_of(record.begin(), record.end(), [](char c) { return breaks_a_line(c); })) {
+  if (holds_a_line_break(record)) {
     file.write_line(record_line(record));
     return;
   }

@@ -129,6 +129,26 @@ TEST_F(TrackHistoryTest, LineEndsInsideARecordAreWrittenAsBlanks) {
   EXPECT_EQ(lines[2], text::trim_right(track_record(3)));
 }
 
+// Each of the three characters at every place of the first 24 columns, so that every place within
+// a word of eight characters is seen; the record's other lines stay as they were.
+TEST_F(TrackHistoryTest, ALineBreakAnywhereInARecordIsWrittenAsABlank) {
+  for (const char stop : {'\r', '\n', '\x1A'}) {
+    for (int column = 1; column <= 24; ++column) {
+      fill_track(2);
+      std::string record = text::fit("ABCDEFGHIJKLMNOPQRSTUVWXYZ", core::position_record::kWidth);
+      record[at(column - 1)] = stop;
+      station.lists.track[1] = record;
+      files::write_track_history(station);
+      std::string expected = text::trim_right(record);
+      expected[at(column - 1)] = ' ';
+      const std::vector<std::string> lines = lines_of("HSTS/TK231000.HST");
+      ASSERT_EQ(lines.size(), 2U) << int{stop} << " at " << column;
+      EXPECT_EQ(lines[0], expected) << int{stop} << " at " << column;
+      EXPECT_EQ(lines[1], text::trim_right(track_record(2)));
+    }
+  }
+}
+
 TEST_F(TrackHistoryTest, EmptyMemoryWritesNothing) {
   files::write_track_history(station);
   EXPECT_FALSE(exists("HSTS/TK231000.HST"));
