@@ -106,14 +106,21 @@ std::string tnc_read_line(core::Station& station) {
   platform::SerialPort& port = *station.link.tnc;
   const double start = station.now();
   std::string line;
+  // The buffer before this holds no line end: only what the port adds after it is searched.
+  std::size_t searched = 0;
   for (;;) {
     // A whole line already in the buffer is handed out before the time limit is looked at, so a line
     // that came in with the last read is never returned glued to the next one.
-    if (const auto cr = buffer.find('\r'); cr != std::string::npos) {
-      line = buffer.substr(0, cr);
+    if (const auto cr = buffer.find('\r', searched); cr != std::string::npos) {
+      // Without what comes before its first printable character (the line feed of the line before).
+      std::size_t first = 0;
+      while (first < cr && static_cast<unsigned char>(buffer[first]) < 32) ++first;
+      line.assign(buffer, first, cr - first);
       buffer.erase(0, cr + 1);
-      break;
+      station.link.last_line = line;
+      return line;
     }
+    searched = buffer.size();
     if (std::fabs(station.now() - start) >= kLineTimeLimitSeconds) {
       line = std::move(buffer);
       buffer.clear();
