@@ -44,6 +44,10 @@ struct Segment {
   double start = 0;
   double character_seconds = 0;  // how long each character takes
   std::size_t taken = 0;         // characters already in the receive buffer
+  // The first CR at or after `taken` as last looked for (`size` when there is none); the text does
+  // not change, so it holds until `taken` passes it.
+  std::size_t line_end = kNotLookedFor;
+  static constexpr std::size_t kNotLookedFor = static_cast<std::size_t>(-1);
 };
 
 // Everything printed and not yet received, in order: the texts one after another in one buffer, so
@@ -53,10 +57,19 @@ class OutputQueue {
   bool empty() const { return head_ == segments_.size(); }
   Segment& front() { return segments_[head_]; }
   const Segment& front() const { return segments_[head_]; }
+  // The first CR at or after the front segment's next character, or its size when there is none.
+  std::size_t front_line_end() {
+    Segment& segment = front();
+    if (segment.line_end == Segment::kNotLookedFor || segment.line_end < segment.taken) {
+      const std::size_t cr = text(segment).find('\r', segment.taken);
+      segment.line_end = cr == std::string_view::npos ? segment.size : cr;
+    }
+    return segment.line_end;
+  }
   std::string_view text(const Segment& segment) const { return std::string_view(text_).substr(segment.begin, segment.size); }
 
   void push(std::string_view text, double start, double character_seconds) {
-    segments_.push_back({text_.size(), text.size(), start, character_seconds, 0});
+    segments_.push_back({text_.size(), text.size(), start, character_seconds, 0, Segment::kNotLookedFor});
     text_.append(text);
   }
 
@@ -505,12 +518,12 @@ struct SimulatedTncPort::Engine final : tnc2::TncBody {
       if (!next || at < *next) next = at;
     };
     if (!output.empty()) {
-      const Segment& segment = output.front();
-      std::size_t through = segment.taken + 1;
+      std::size_t through = output.front().taken + 1;
       if (by_line) {
-        const std::size_t cr = output.text(segment).find('\r', segment.taken);
-        through = cr == std::string_view::npos ? segment.size : cr + 1;
+        const std::size_t line_end = output.front_line_end();
+        through = line_end == output.front().size ? line_end : line_end + 1;
       }
+      const Segment& segment = output.front();
       consider(segment.start + static_cast<double>(through) * segment.character_seconds);
     }
     if (const auto heard = heard_moment()) consider(*heard);
