@@ -66,9 +66,16 @@ LocalTime VirtualClock::now() {
 
 void VirtualClock::moved() {
   // What now() would add up from its hours, minutes and seconds: each of those parts is taken off
-  // the rest of the day exactly, so their sum is that rest again.
+  // the rest of the day exactly, so their sum is that rest again. The day's midnight is worked out
+  // again only when the clock leaves the day, or nears its end, where the division could round up
+  // to the next day.
+  constexpr double kDaySeconds = 86400.0;
+  constexpr double kNearTheEnd = 1e-3;
   const double epoch = epoch_seconds();
-  seconds_of_day_ = epoch - std::floor(epoch / 86400.0) * 86400.0;
+  if (!(epoch >= day_start_ && epoch < day_start_ + (kDaySeconds - kNearTheEnd))) {
+    day_start_ = std::floor(epoch / kDaySeconds) * kDaySeconds;
+  }
+  seconds_of_day_ = epoch - day_start_;
 }
 
 void VirtualClock::set_time(const LocalTime& when) {

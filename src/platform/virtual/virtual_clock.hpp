@@ -3,6 +3,7 @@
 // and replays run at full speed and give the same result every time.
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -47,6 +48,7 @@ class VirtualClock final : public Clock {
   double elapsed_at_set_ = 0;
   double elapsed_ = 0;
   double seconds_of_day_ = 0;
+  double day_start_ = std::numeric_limits<double>::quiet_NaN();  // the epoch count of the day's midnight
   std::uint64_t random_state_ = 1;
 };
 
