@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -195,6 +196,18 @@ TEST(SensorsRun, NwsSitesAndTheirObservations) {
   EXPECT_NE(lines_of(dir.read("first.txt"))[0], lines_of(dir.read("second.txt"))[0]);
 }
 
+// Today's day of the month on the machine's clock, as the station reads its date.
+int local_day_of_month() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  ::localtime_r(&now, &parts);
+  return parts.tm_mday;
+}
+
+bool is_minutes(const std::string& mm) {
+  return mm.size() == 2 && mm[0] >= '0' && mm[0] <= '5' && mm[1] >= '0' && mm[1] <= '9';
+}
+
 // The GPS served by gpsd: gpsfake plays a recorded drive through a real gpsd, and the station on
 // gpsd: takes its position from it. Real time, as gpsd runs on the machine's clock.
 TEST(SensorsRun, AGpsServedByGpsdGivesTheOwnPosition) {
@@ -234,13 +247,33 @@ TEST(SensorsRun, AGpsServedByGpsdGivesTheOwnPosition) {
   const std::string command = cd + "bash -c \"'" LOXE_BINARY "' --headless /GPS --dir station --keys k.keys" +
                               " --run-for 25 --com1 sim:quiet.cap,tx=tx.log --com2 gpsd:localhost:" +
                               std::to_string(port) + "\" > out.txt 2>&1";
+  // The stamp's day is the station's date, read from the machine's clock; the run may pass midnight.
+  const int day_before = local_day_of_month();
   const int raw = std::system(command.c_str());
+  const int day_after = local_day_of_month();
   ASSERT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << dir.read("out.txt");
   const std::string tx = dir.read("tx.log");
-  EXPECT_NE(tx.find("T N0LXE>LOXE,RELAY:z2"), std::string::npos) << tx;
+  // The reports carry the recording's position, course and speed, stamped with that day and the
+  // recording's time of day (from 15:00:00 UTC on), which the configuration's UTC-5 keeps on the
+  // same date.
+  int fixes = 0;
+  for (const std::string& line : lines_of(tx)) {
+    const auto body = line.find(" T N0LXE>LOXE,RELAY:z");
+    if (body == std::string::npos) continue;
+    const std::string r = line.substr(body + 20);
+    SCOPED_TRACE(r);
+    const std::string day = text::mid(r, 2, 2);
+    EXPECT_TRUE(day == text::two_digits(day_before) || day == text::two_digits(day_after));
+    EXPECT_EQ(text::mid(r, 4, 2), "15");
+    EXPECT_TRUE(is_minutes(text::mid(r, 6, 2)));
+    EXPECT_EQ(text::mid(r, 8, 4), "/392");
+    EXPECT_EQ(text::mid(r, 16, 5), "N/076");
+    EXPECT_EQ(text::mid(r, 26), "W>045/060/RMC Fix");
+    ++fixes;
+  }
+  EXPECT_GT(fixes, 0) << tx;
   EXPECT_NE(tx.find("/3924."), std::string::npos) << tx;
   EXPECT_NE(tx.find("/07635."), std::string::npos) << tx;
-  EXPECT_NE(tx.find(">045/060/RMC Fix"), std::string::npos) << tx;
 }
 
 }  // namespace
