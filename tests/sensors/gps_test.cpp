@@ -421,18 +421,37 @@ namespace loxe::sensors {
 namespace {
 
 TEST_F(GpsTest, ARecordedDriveOnTheSensorPortMovesTheOwnStation) {
+  // Forty fixes heading north-east, each 0.05' further north and 0.05' further east than the last.
   std::string drive;
   for (int s = 0; s < 40; ++s) {
-    const std::string minutes = std::to_string(10 + s / 10) + "." + std::to_string(s % 10) + "000";
-    drive += "$GPGGA,1500" + text::right("0" + std::to_string(s), 2) + ".00,3924." + text::right("0" + minutes, 7) +
-             ",N,07636.0000,W,1,08,0.9,120.0,M,-33.9,M,,*54\r\n";
-    drive += "$GPRMC,1500" + text::right("0" + std::to_string(s), 2) + ".00,A,3924." +
-             text::right("0" + minutes, 7) + ",N,07636.0000,W,060.0,045.0,231226,11.2,W*67\r\n";
+    const int north = 2400 + 5 * s;  // hundredths of a minute of latitude past 39 degrees
+    const int west = 3600 - 5 * s;   // and of longitude past 76 degrees west
+    const std::string time = "1500" + text::two_digits(s) + ".00";
+    const std::string latitude = "39" + text::two_digits(north / 100) + "." + text::two_digits(north % 100) + "00";
+    const std::string longitude = "076" + text::two_digits(west / 100) + "." + text::two_digits(west % 100) + "00";
+    drive += "$GPGGA," + time + "," + latitude + ",N," + longitude + ",W,1,08,0.9,120.0,M,-33.9,M,,*00\r\n";
+    drive += "$GPRMC," + time + ",A," + latitude + ",N," + longitude + ",W,060.0,045.0,231226,11.2,W*00\r\n";
   }
   station.link.sensor = std::make_unique<platform::ReplayPort>(checked(drive), 4800, false, fake.clock, 1024);
+  const auto latitude = [&] { return field(own_record(), 26, 7); };
+  const auto longitude = [&] { return field(own_record(), 35, 8); };
+
   fake.clock.advance(5);
   gps_read_port(station);
-  EXPECT_EQ(text::field(own_record(), 25, 6), "/3924.");
+  const std::string first = own_record();
+  EXPECT_EQ(field(first, 18, 7), "z231500") << first;
+  EXPECT_EQ(field(first, 25, 4), "/392") << first;
+  EXPECT_EQ(field(first, 33, 5), "N/076") << first;
+  EXPECT_EQ(text::trim_right(text::mid(first, 43)), "W/045/060/RMC Fix") << first;
+  const std::string first_latitude = latitude();
+  const std::string first_longitude = longitude();
+
+  // Later sentences of the drive have come in by the next read.
+  fake.clock.advance(5);
+  gps_read_port(station);
+  EXPECT_GT(latitude(), first_latitude) << own_record();
+  EXPECT_LT(longitude(), first_longitude) << own_record();
+  EXPECT_EQ(text::trim_right(text::mid(own_record(), 43)), "W/045/060/RMC Fix") << own_record();
 }
 
 }  // namespace
