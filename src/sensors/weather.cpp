@@ -97,8 +97,10 @@ std::string uii_decode(std::string_view text, int resolution, RainHistory& rain,
          rain_text(counter, resolution, rain, seconds_of_day) + "/U-II(auto)        ";
 }
 
-// The weather station itself is read once its reader is built.
-
+// Reads the weather station's lines while more than 19 characters wait, keeping the newest. A whole
+// record (14 characters after the line feed) becomes the weather of the own record, stamped now
+// unless grid squares are shown, and its line is shown; any other line is shown on row 1 as the
+// station sent it, framed.
 void wx_read_station(core::Station& station) {
   constexpr int kNoticeColumn = 17;
   constexpr int kLinesAbove = 19;
