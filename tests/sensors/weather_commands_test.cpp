@@ -198,11 +198,19 @@ TEST_F(NwsTest, ShortObservationLinesAreMarkedGarbled) {
 TEST_F(NwsTest, MissingFilesChangeNothing) {
   fake.dir.write("NWSposns.dat", "");
   std::filesystem::remove(fake.dir.path() / "NWSposns.dat");
+  // Each missing file is named to the operator at the top right, and the tones sound for it.
   nws_load_sites(station);
+  EXPECT_EQ(text_at(1, 60, 21), "NWSposns.dat-NotFound");
+  EXPECT_EQ(station.errors.error_number, platform::error::kFileNotFound);
   answer("NOSUCH.TXT");
   nws_load_data(station);
+  EXPECT_EQ(text_at(1, 60, 19), "NOSUCH.TXT-NotFound");
+  EXPECT_EQ(station.errors.error_number, platform::error::kFileNotFound);
+  EXPECT_EQ(fake.speaker.tones, (std::vector<platform::Tone>{{800, 3}, {400, 3}, {800, 3}, {400, 3}}));
   EXPECT_EQ(station.lists.p_count, 0);
+  EXPECT_EQ(station.lists.latest_count, 0);
   EXPECT_EQ(station.view.range, 16);
+  EXPECT_EQ(text::trim_right(row(25)), "") << "no loading line";
 }
 
 }  // namespace
