@@ -23,14 +23,6 @@ using testing::lines_of;
 using testing::LoxeRun;
 using testing::run_loxe;
 
-// The first text row (1-based) of a shot that shows the callsign, 0 when none does.
-int first_row_with(const std::vector<std::string>& rows, const std::string& callsign) {
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].find(callsign) != std::string::npos) return static_cast<int>(i) + 1;
-  }
-  return 0;
-}
-
 // A copy of a configuration file of the station with some of its items (1-based lines) changed.
 void write_configuration(const testing::TempDir& dir, const std::string& from, const std::string& to,
                          const std::vector<std::pair<int, std::string>>& changes) {
@@ -49,12 +41,43 @@ void write_configuration(const testing::TempDir& dir, const std::string& from, c
   dir.write(to, changed);
 }
 
+// The map rows between the top line and the bottom rows of text.
+constexpr int kFirstMapRow = 2;
+constexpr int kLastMapRow = 21;
+
+// Where the station's newest label is on a map shot: the northernmost row of the map that shows the
+// callsign (labels are drawn over the picture and the old ones stay until the map is drawn again)
+// and the column of the callsign in it; {0, 0} when no row shows it.
+std::pair<int, int> newest_label(const std::vector<std::string>& rows, const std::string& callsign) {
+  for (int row = kFirstMapRow; row <= kLastMapRow && row <= static_cast<int>(rows.size()); ++row) {
+    const auto column = rows[static_cast<std::size_t>(row - 1)].find(callsign);
+    if (column != std::string::npos) return {row, static_cast<int>(column) + 1};
+  }
+  return {0, 0};
+}
+
+// The own record (the first entry of a POSITIONS shot) from its time stamp on.
+std::string own_record_of(const testing::TempDir& dir, const std::string& shot) {
+  const std::vector<std::string> rows = lines_of(dir.read(shot));
+  for (const std::string& row : rows) {
+    if (row.rfind("N0LXE ", 0) == 0) return text::trim_right(text::mid(row, 18));
+  }
+  return "";
+}
+
 TEST(SensorsRun, AReplayedGpsDriveMovesTheOwnStationAndItsReports) {
   testing::TempDir dir;
   dir.write("quiet.cap", "# nothing heard: only the station's own transmissions\n");
-  // The GPS configuration: a receiver on COM2:, the own report every 60 s.
-  const LoxeRun run = run_loxe(dir, "wait 100\nshot early\nwait 400\nshot late\nexit\n",
-                               "/GPS --com1 sim:quiet.cap,tx=tx.log --com2 replay:station/drive.nmea");
+  // The GPS configuration: a receiver on COM2:, read every 30 s, the own report every 60 s. The
+  // clock starts at 10:00 local, which at the configuration's UTC-5 is the recording's 15:00:00 UTC:
+  // the GPS stamps are as fresh as the reports, so dead reckoning draws the station where it is.
+  // Map shots at 100 s and 500 s; the own record on the POSITIONS screen at 500 s and 540 s, while
+  // the recording still plays (it lasts about 570 s at 4800 baud).
+  const LoxeRun run = run_loxe(dir,
+                               "wait 100\nshot early\nwait 400\nshot late\n"
+                               "key P\nshot positions\nwait 40\nkey P\nshot positions_later\nexit\n",
+                               "/GPS --virtual-clock '2026-12-23 10:00:00' --com1 sim:quiet.cap,tx=tx.log"
+                               " --com2 replay:station/drive.nmea");
   ASSERT_EQ(run.status, 0) << run.output;
 
   struct Sent {
@@ -85,15 +108,27 @@ TEST(SensorsRun, AReplayedGpsDriveMovesTheOwnStationAndItsReports) {
     EXPECT_LT(period, 66) << r;
   }
 
+  // The own record itself moves on between two moments of the run.
+  const std::string record = own_record_of(dir, "positions.txt");
+  const std::string later = own_record_of(dir, "positions_later.txt");
+  ASSERT_EQ(text::mid(record, 27), ">045/060/RMC Fix") << record;
+  ASSERT_EQ(text::mid(later, 27), ">045/060/RMC Fix") << later;
+  EXPECT_GT(text::mid(later, 9, 7), text::mid(record, 9, 7)) << "latitude grows: " << record << " then " << later;
+  EXPECT_LT(text::mid(later, 18, 8), text::mid(record, 18, 8)) << "west longitude shrinks: " << record << " then "
+                                                                 << later;
+
+  // On the map the station's newest label is further north and further east.
   const std::vector<std::string> early = lines_of(dir.read("early.txt"));
   const std::vector<std::string> late = lines_of(dir.read("late.txt"));
   ASSERT_EQ(late.size(), 25U);
-  EXPECT_EQ(text::left(late[23], 6), "| GPS ");
-  const int early_row = first_row_with(early, "N0LXE");
-  const int late_row = first_row_with(late, "N0LXE");
-  ASSERT_GT(early_row, 0);
-  ASSERT_GT(late_row, 0);
+  EXPECT_EQ(text::left(late[23], 10), "| GPS | XM");
+  EXPECT_NE(late[23].find("| DR |"), std::string::npos) << "dead reckoning is on";
+  const auto [early_row, early_column] = newest_label(early, "N0LXE");
+  const auto [late_row, late_column] = newest_label(late, "N0LXE");
+  ASSERT_GT(early_row, 0) << dir.read("early.txt");
+  ASSERT_GT(late_row, 0) << dir.read("late.txt");
   EXPECT_LT(late_row, early_row) << "the own station has moved north on the map";
+  EXPECT_GT(late_column, early_column) << "the own station has moved east on the map";
 }
 
 // A GPS sharing the TNC's port (HSP): the station switches the port to the GPS with DTR, takes
