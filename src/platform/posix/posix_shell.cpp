@@ -29,6 +29,8 @@ bool run_and_wait(const std::vector<std::string>& command, bool on_controlling_t
   if (child == 0) {
     ::sigaction(SIGINT, &old_int, nullptr);
     ::sigaction(SIGQUIT, &old_quit, nullptr);
+    // The station ignores broken pipes for itself; the shell's pipelines must end as anywhere else.
+    ::signal(SIGPIPE, SIG_DFL);
     // Started with its input elsewhere (a pipe, /dev/null), the shell still talks on the terminal.
     if (on_controlling_terminal && ::isatty(STDIN_FILENO) == 0) {
       const int tty = ::open("/dev/tty", O_RDWR);
