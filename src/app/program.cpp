@@ -236,7 +236,7 @@ int run_program(const std::vector<std::string>& arguments, std::ostream& out, st
       err << "loxe: cannot write the tone record " << *o.tones << "\n";
       return kExitUsage;
     }
-    b.tone_log = std::make_unique<platform::ToneLog>(*b.clock, std::move(out), *p.speaker);
+    b.tone_log = std::make_unique<platform::ToneLog>(*b.clock, std::move(out), *p.speaker, p.errors, *o.tones);
     p.speaker = b.tone_log.get();
   }
   // Without a window the traffic goes to standard output, one line per packet, so it can be followed:

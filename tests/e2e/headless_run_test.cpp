@@ -100,8 +100,11 @@ TEST(HeadlessRun, FatalStopUnderAKeyScriptKeepsItsStatusAndMessage) {
 TEST(HeadlessRun, FilesThatCannotBeWrittenAreNamedWithTheReason) {
   testing::TempDir dir;
   fs::create_symlink("/dev/full", dir.path() / "s.txt");
-  const LoxeRun run = run_loxe(dir, "wait 30\nshot s\nexit\n", "--com1 sim:station/demo.cap,tx=/dev/full");
+  const LoxeRun run =
+      run_loxe(dir, "wait 30\nshot s\nexit\n", "--com1 sim:station/demo.cap,tx=/dev/full --tones /dev/full");
   EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("loxe: cannot write the tone record /dev/full: No space left on device"), std::string::npos)
+      << run.output;
   EXPECT_NE(run.output.find("loxe: cannot write s.txt: No space left on device"), std::string::npos) << run.output;
   EXPECT_NE(run.output.find("loxe: cannot write the tx log /dev/full: No space left on device"), std::string::npos)
       << run.output;

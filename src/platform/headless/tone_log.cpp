@@ -2,8 +2,10 @@
 #include "platform/headless/tone_log.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace loxe::platform {
 
@@ -25,8 +27,19 @@ std::string number_text(double value) {
 
 }  // namespace
 
-ToneLog::ToneLog(Clock& clock, std::unique_ptr<std::ostream> out, Speaker& inner)
-    : clock_(clock), out_(std::move(out)), inner_(inner) {}
+ToneLog::ToneLog(Clock& clock, std::unique_ptr<std::ostream> out, Speaker& inner, ErrorChannel& errors,
+                 std::string name)
+    : clock_(clock), out_(std::move(out)), inner_(inner), errors_(errors), name_(std::move(name)) {}
+
+void ToneLog::write(const std::string& line) {
+  if (!out_) return;
+  errno = 0;
+  *out_ << line;
+  out_->flush();
+  if (!out_->fail()) return;
+  errors_.explain("cannot write the tone record " + name_ + ": " + (errno != 0 ? std::strerror(errno) : "write failed"));
+  out_.reset();
+}
 
 double ToneLog::start_of_next(double ticks) {
   const double start = std::max(clock_.elapsed_seconds(), sounding_until_);
@@ -36,14 +49,12 @@ double ToneLog::start_of_next(double ticks) {
 
 void ToneLog::tone(double frequency_hz, double ticks) {
   const double start = start_of_next(ticks);
-  *out_ << moment_text(start) << " tone " << number_text(frequency_hz) << ' ' << number_text(ticks) << '\n';
-  out_->flush();
+  write(moment_text(start) + " tone " + number_text(frequency_hz) + ' ' + number_text(ticks) + '\n');
   inner_.tone(frequency_hz, ticks);
 }
 
 void ToneLog::bell() {
-  *out_ << moment_text(start_of_next(0)) << " bell\n";
-  out_->flush();
+  write(moment_text(start_of_next(0)) + " bell\n");
   inner_.bell();
 }
 

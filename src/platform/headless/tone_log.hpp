@@ -6,24 +6,31 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "platform/clock.hpp"
 #include "platform/devices.hpp"
+#include "platform/errors.hpp"
 
 namespace loxe::platform {
 
 class ToneLog final : public Speaker {
  public:
-  ToneLog(Clock& clock, std::unique_ptr<std::ostream> out, Speaker& inner);
+  // A record that cannot be written (a full disk) is named once on `errors` with the reason, and the
+  // tones go on to the speaker without it.
+  ToneLog(Clock& clock, std::unique_ptr<std::ostream> out, Speaker& inner, ErrorChannel& errors, std::string name);
   // One line per tone: "SECONDS tone HZ TICKS" (seconds since the clock was made), or "SECONDS bell".
   void tone(double frequency_hz, double ticks) override;
   void bell() override;
 
  private:
   double start_of_next(double ticks);
+  void write(const std::string& line);
   Clock& clock_;
   std::unique_ptr<std::ostream> out_;
   Speaker& inner_;
+  ErrorChannel& errors_;
+  std::string name_;
   double sounding_until_ = 0;  // when the tones queued so far have been played
 };
 
