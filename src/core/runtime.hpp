@@ -39,6 +39,9 @@ struct Runtime {
   double beacon_due = 0;         // next status/beacon transmission
   double beacon_interval = 120;   // current interval of the beacon text, seconds
   std::string loaded_positions_label = "Default Positions";
+  // The window was closed while a loop of its own read the keys (a track replay): that loop ended,
+  // and the key dispatcher takes the close next, as if it had come to it.
+  bool window_close_pending = false;
 };
 
 // The clock fields made every periodic tick.

@@ -79,7 +79,14 @@ std::string replay_record(core::Station& station, Replay& r) {
   p.mark = true;
   station.settings.dead_reckoning = false;
   plot_station(station);
-  const std::string key = text::to_upper(station.platform.keyboard->read_key());
+  const std::string raw = station.platform.keyboard->read_key();
+  if (platform::is_window_close(raw)) {
+    // Closing the window asks to quit: the replay ends here and the quit screen follows.
+    station.run.window_close_pending = true;
+    r.running = false;
+    return "";
+  }
+  const std::string key = text::to_upper(raw);
   if (!key.empty()) replay_key(station, r, key);
   tnc::pause_seconds(station, r.delay);
   return key;
@@ -121,7 +128,7 @@ void replay_tracks(core::Station& station, platform::InputFile* file) {
     if (!r.record.empty() && text::to_upper(text::left(r.record, static_cast<int>(r.filter.size()))) == r.filter) {
       key = replay_record(station, r);
     }
-    if (r.file != nullptr) r.running = !r.file->at_end();
+    if (r.file != nullptr && r.running) r.running = !r.file->at_end();
     if (key == "Q") r.running = false;
   }
 

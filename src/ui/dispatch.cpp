@@ -369,7 +369,9 @@ void after_key_steps(core::Station& station) {
 
 bool dispatch_key(core::Station& station) {
   UiState& ui = station.ui;
-  std::string key = station.platform.keyboard->read_key();
+  std::string key =
+      station.run.window_close_pending ? std::string(platform::kWindowClose) : station.platform.keyboard->read_key();
+  station.run.window_close_pending = false;
   if (std::fabs(station.now() - ui.last_key_time) > kReadoutDelaySeconds && ui.readout_pending) {
     // The keys have stopped: the readout they came too fast for is written now.
     map::cursor_readout(station);

@@ -95,14 +95,25 @@ TEST_F(ReplayTest, PauseShowsTheSameRecordUntilResumed) {
 
 TEST_F(ReplayTest, PausedTextIsWrittenOnEveryPass) {
   fill_track({track_record("A1", "3930.00N")});
-  fake.keyboard.push_key("\r");
-  fake.keyboard.push_key("P");
-  fake.keyboard.push_shot("while paused");
+  // Paused at the first pass, resumed at the fourth; every key redraws the banner over the pause
+  // text, so each paused pass must write it again to show it when the keys are read.
   fake.keyboard.set_shot_writer([this](const std::string&) { shown.push_back(row(1).substr(50, 29)); });
-  fake.keyboard.push_key("P");
+  script("", 4, {{1, "p"}, {4, "p"}});
   map::replay_tracks(station);
-  ASSERT_FALSE(shown.empty());
-  EXPECT_EQ(shown[0], " PAUSE!  Hit (P) to continue ");
+  ASSERT_GE(shown.size(), 4u);
+  EXPECT_EQ(shown[0], " **** REPLAYING TRACKS ***   ");
+  for (int pass = 2; pass <= 4; ++pass) EXPECT_EQ(shown_at(pass - 1), " PAUSE!  Hit (P) to continue ") << "pass " << pass;
+}
+
+// Closing the window ends the replay after the record shown and leaves the close to the key
+// dispatcher, which opens the quit screen.
+TEST_F(ReplayTest, WindowCloseEndsTheReplayAndAsksToQuit) {
+  fill_track({track_record("A1", "3930.00N"), track_record("B2", "3931.00N"), track_record("C3", "3932.00N")});
+  script("", 3, {{2, std::string(platform::kWindowClose)}});
+  map::replay_tracks(station);
+  EXPECT_THAT(calls(shown), ElementsAre("A1", "B2"));
+  EXPECT_TRUE(station.run.window_close_pending);
+  EXPECT_EQ(text::trim_right(row(24)), "") << "the replay ended as after Q";
 }
 
 TEST_F(ReplayTest, QuitEndsAfterTheRecordShown) {

@@ -568,6 +568,17 @@ TEST_F(DispatchTest, WindowCloseAsksToQuitAndQuitsFromTheQuitScreen) {
   EXPECT_EQ(tnc_written().find("close"), std::string::npos);
 }
 
+// A close that a track replay took from the keys comes to the dispatcher next: the quit screen.
+TEST_F(DispatchTest, WindowCloseLeftByTheReplayOpensTheQuitScreen) {
+  attach_tnc();
+  station.run.window_close_pending = true;
+  fake.keyboard.push_key("\r");
+  ASSERT_TRUE(ui::dispatch_key(station));
+  EXPECT_EQ(text_at(1, 1, 30), "LOXE HAS RESUMED PROCESSING...");
+  EXPECT_FALSE(station.run.window_close_pending);
+  EXPECT_EQ(tnc_written(), "");
+}
+
 TEST_F(DispatchTest, QuitOnlyOnQAtTheQuitScreen) {
   attach_tnc();
   fake.keyboard.push_key("q");
