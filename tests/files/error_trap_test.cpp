@@ -115,13 +115,14 @@ TEST_F(ErrorTrapTest, DiagnosticShowsTheLastHeaderAndTheLastPlot) {
   const map::PlottedStation& p = station.plotted;
   ASSERT_GT(p.x, 320);  // north-east of the centre
   ASSERT_LT(p.y, 175);
+  station.errors.loop_index = 4;  // as the intake leaves it after the fourth line of a pass
   try {
     files::fatal_stop(station, 11);
     FAIL() << "the stop should have ended the program";
   } catch (const files::FatalStop& stop) {
     ASSERT_GE(stop.diagnostic.size(), 5u);
     // The accept flag, the intake's loop index, the end of the source and the separator.
-    EXPECT_EQ(stop.diagnostic[3], "a,I,J,K:      " + text::print_zone(packet.accept) + text::print_zone(0) +
+    EXPECT_EQ(stop.diagnostic[3], "a,I,J,K:      " + text::print_zone(packet.accept) + text::print_zone(4) +
                                       text::print_zone(5) + text::print_zone(13));
     EXPECT_EQ(stop.diagnostic[4], "X,Y,X1,Y1     " + text::print_zone(p.x) + text::print_zone(p.y) +
                                       text::print_zone(p.x2) + text::print_zone(p.y2));

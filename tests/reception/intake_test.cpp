@@ -605,6 +605,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- the intake loop on the TNC channel ---
 
+// The fatal stop shows how many lines the intake pass under way had read (its I).
+TEST_F(IntakeTest, TheLoopIndexCountsTheLinesOfThePassUnderWay) {
+  open_tnc();
+  fake.serial.port("COM1:").deliver("N3ABC>BEACON:one\r\nW3DEF>BEACON:two\r\nK3GHI>BEACON:three\r\n");
+  reception::packet_intake(station);
+  EXPECT_EQ(station.errors.loop_index, 3);
+  fake.serial.port("COM1:").deliver("N3ABC>BEACON:four\r\n");
+  reception::packet_intake(station);
+  EXPECT_EQ(station.errors.loop_index, 1) << "each pass counts from the start";
+}
+
 TEST_F(IntakeTest, IntakeReadsEveryWaitingLineAndDropsPrompts) {
   open_tnc();
   fake.serial.port("COM1:").deliver(
