@@ -5,7 +5,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -347,6 +351,32 @@ TEST_F(StationFilesTest, CloseThatCannotFinishRaises57AndLeavesNothing) {
   EXPECT_THAT(errors.raised, ElementsAre(57));
   EXPECT_THAT(errors.explained, ElementsAre("cannot write BAKS\\X.BK: No such file or directory"));
   EXPECT_THAT(entries(), IsEmpty());
+}
+
+// A disk that fills while a file is replaced: the writer meets the limit of a real write (the file
+// size limit stands in for a full disk), says which file and why, and the old file stays whole.
+TEST_F(StationFilesTest, AWriteTheDiskRefusesKeepsTheOldFileAndNamesTheReason) {
+  dir.write("CFIG501.LOX", "the old configuration\n");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG instead of a signal
+    const struct rlimit limit = {4096, 4096};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(10);
+    auto out = files.open_write("CFIG501.LOX");
+    if (out == nullptr) ::_exit(11);
+    for (int i = 0; i < 1000; ++i) out->write_line("a line of the new configuration that will not fit");
+    if (out->close()) ::_exit(12);
+    if (errors.explained != std::vector<std::string>{"cannot write CFIG501.LOX: File too large"}) ::_exit(13);
+    if (errors.raised != std::vector<int>{57}) ::_exit(14);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10 limit, 11 open, 12 close succeeded, 13 explanation, 14 error number";
+  EXPECT_EQ(dir.read("CFIG501.LOX"), "the old configuration\n");
+  EXPECT_THAT(entries(), ElementsAre("CFIG501.LOX")) << "no half-written file is left";
 }
 
 // ---- listing ----
