@@ -114,7 +114,11 @@ TEST(Program, VersionAndHelp) {
   out.str("");
   EXPECT_EQ(app::run_program({"--help"}, out, err), app::kExitOk);
   EXPECT_NE(out.str().find("--virtual-clock"), std::string::npos);
-  for (const char* kind : {"kiss:DEVICE[,baud=N]", "kiss-tcp:HOST:PORT", "[,kiss]"}) {
+  // Every port kind and every option of the simulated TNC is named.
+  for (const char* kind : {"tcp:HOST:PORT", "none", "sim:CAPTURE", "[,tx=FILE]", "[,baud=N]", "[,restamp]", "[,loop]",
+                           "[,ack=CALL[,CALL...]]", "gps=FILE", "kiss:DEVICE[,baud=N]", "kiss-tcp:HOST:PORT", "[,kiss]",
+                           "replay:FILE[,baud=N][,loop]", "gpsd[:HOST[:PORT]]", "--init-station DIR", "--tones FILE",
+                           "--keys FILE", "--run-for SECONDS", "--display ega|cga|mono"}) {
     EXPECT_NE(out.str().find(kind), std::string::npos) << kind;
   }
 }
