@@ -63,6 +63,8 @@ std::string usage_text() {
          "  --display ega|cga|mono\n"
          "                       refuse the better display modes\n"
          "  --init-station DIR   make a station directory for a new user and end\n"
+         "  --home               run in this account's own station directory (~/.local/share/loxe),\n"
+         "                       made like --init-station the first time\n"
          "  --help, --version\n";
 }
 
@@ -99,6 +101,8 @@ ParseResult parse_command_line(const std::vector<std::string>& arguments) {
       o.headless = true;
     } else if (a == "--dir") {
       if (!value(o.directory)) return result;
+    } else if (a == "--home") {
+      o.home_station = true;
     } else if (a == "--init-station") {
       if (!value(text)) return result;
       o.init_station = text;

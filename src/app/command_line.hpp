@@ -22,6 +22,7 @@ struct Options {
   std::optional<std::string> tones;          // write every tone the speaker plays to this file
   DisplayLimit display = DisplayLimit::ega;
   std::optional<std::string> init_station;  // make a new station directory and end
+  bool home_station = false;                 // run in the account's own station directory
   bool help = false;
   bool version = false;
 };

@@ -150,7 +150,7 @@ int run_program(const std::vector<std::string>& arguments, std::ostream& out, st
     err << "loxe: " << parsed.error << "\n" << usage_text();
     return kExitUsage;
   }
-  const Options& o = parsed.options;
+  Options o = parsed.options;
   if (o.help) {
     out << usage_text();
     return kExitOk;
@@ -169,6 +169,21 @@ int run_program(const std::vector<std::string>& arguments, std::ostream& out, st
     }
     out << "Station directory " << *o.init_station << " is ready: start LOXE with --dir " << *o.init_station << "\n";
     return kExitOk;
+  }
+  if (o.home_station) {
+    // As started from the desktop: the account's own station, laid out the first time (an operator's
+    // files already there are kept).
+    o.directory = platform::user_station_directory();
+    std::string error;
+    if (o.directory.empty()) error = "--home needs HOME or XDG_DATA_HOME to find the station directory";
+    if (error.empty())
+      platform::init_station_directory(
+          platform::find_bundled_station(LOXE_BUNDLED_STATION_INSTALLED, LOXE_BUNDLED_STATION_SOURCE), o.directory,
+          error);
+    if (!error.empty()) {
+      err << "loxe: " << error << "\n";
+      return kExitUsage;
+    }
   }
 
   std::vector<platform::ScriptCommand> script;

@@ -118,7 +118,7 @@ TEST(Program, VersionAndHelp) {
   for (const char* kind : {"tcp:HOST:PORT", "none", "sim:CAPTURE", "[,tx=FILE]", "[,baud=N]", "[,restamp]", "[,loop]",
                            "[,ack=CALL[,CALL...]]", "gps=FILE", "kiss:DEVICE[,baud=N]", "kiss-tcp:HOST:PORT", "[,kiss]",
                            "replay:FILE[,baud=N][,loop]", "gpsd[:HOST[:PORT]]", "--init-station DIR", "--tones FILE",
-                           "--keys FILE", "--run-for SECONDS", "--display ega|cga|mono"}) {
+                           "--keys FILE", "--run-for SECONDS", "--display ega|cga|mono", "--home"}) {
     EXPECT_NE(out.str().find(kind), std::string::npos) << kind;
   }
 }

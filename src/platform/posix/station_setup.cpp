@@ -1,6 +1,7 @@
 // Making a new station directory.
 #include "platform/posix/station_setup.hpp"
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -11,6 +12,15 @@ namespace fs = std::filesystem;
 std::string find_bundled_station(const std::string& installed, const std::string& source) {
   std::error_code ec;
   return fs::is_directory(installed, ec) ? installed : source;
+}
+
+std::string user_station_directory() {
+  // Only an absolute XDG_DATA_HOME counts, as the base directory rules say.
+  const char* data_home = std::getenv("XDG_DATA_HOME");
+  if (data_home != nullptr && data_home[0] == '/') return (fs::path(data_home) / "loxe").string();
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] != '\0') return (fs::path(home) / ".local" / "share" / "loxe").string();
+  return "";
 }
 
 bool init_station_directory(const std::string& bundled, const std::string& directory, std::string& error) {
