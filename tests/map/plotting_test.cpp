@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "text/basic_text.hpp"
 #include "core/record_layout.hpp"
 #include "core/station.hpp"
 #include "map/projection.hpp"
@@ -138,6 +139,42 @@ TEST_F(PlottingTest, LoadWithoutAnEntryHasNoPosition) {
   EXPECT_EQ(plotted().longitude, 0);
   map::plot_station(station);
   EXPECT_EQ(lit_count(), 0);
+}
+
+// A record cut short decodes as the whole record with blanks in place of what was cut: every field
+// of it, cut at every length, and a WIDE digipeater, a stamp and a comment among them.
+TEST_F(PlottingTest, AShortRecordDecodesAsIfPaddedWithBlanks) {
+  const std::string whole = make_record({.kind = '!', .stamp = "230915", .symbol = '>', .tail = "wide/045 a comment of some length"});
+  for (std::size_t length = 0; length <= whole.size(); ++length) {
+    SCOPED_TRACE(length);
+    std::string padded = whole.substr(0, length);
+    padded.resize(whole.size(), ' ');
+    station.plotted.record = padded;
+    map::decode_station(station);
+    const map::PlottedStation expected = station.plotted;
+    station.plotted.record = whole.substr(0, length);
+    map::decode_station(station);
+    const map::PlottedStation& got = plotted();
+    EXPECT_EQ(got.callsign, expected.callsign);
+    EXPECT_EQ(got.report_kind, expected.report_kind);
+    EXPECT_EQ(got.receive_stamp, expected.receive_stamp);
+    EXPECT_EQ(got.report_stamp, expected.report_stamp);
+    EXPECT_EQ(got.symbol, expected.symbol);
+    EXPECT_EQ(got.latitude, expected.latitude);
+    EXPECT_EQ(got.longitude, expected.longitude);
+    EXPECT_EQ(got.course, expected.course);
+    EXPECT_EQ(got.speed, expected.speed);
+    EXPECT_EQ(got.course_text, expected.course_text);
+    EXPECT_EQ(got.speed_text, expected.speed_text);
+    EXPECT_EQ(got.comment_column, expected.comment_column);
+    EXPECT_EQ(text::trim_right(got.comment), text::trim_right(expected.comment));
+    EXPECT_EQ(got.colour, expected.colour);
+    EXPECT_EQ(got.age, expected.age);
+  }
+  // The whole record: a WIDE digipeater in green, its own stamp 45 minutes old.
+  EXPECT_EQ(plotted().colour, 10);
+  EXPECT_DOUBLE_EQ(plotted().age, 0.75);
+  EXPECT_EQ(plotted().symbol, '>');
 }
 
 // --- colours ---
