@@ -56,8 +56,14 @@ std::string course_text_of(const std::string& text, double value) { return value
 
 // Hours into the month of a DDHHMM text.
 double month_hours(std::string_view ddhhmm) {
-  return text::val(text::mid(ddhhmm, 1, 2)) * 24 + text::val(text::mid(ddhhmm, 3, 2)) +
-         text::val(text::mid(ddhhmm, 5, 2)) / 60;
+  return text::val(text::mid_view(ddhhmm, 1, 2)) * 24 + text::val(text::mid_view(ddhhmm, 3, 2)) +
+         text::val(text::mid_view(ddhhmm, 5, 2)) / 60;
+}
+
+// The character of a record at a column; a blank beyond its end, as a field padded to its width.
+char column_char(std::string_view record, core::Column at) {
+  const std::string_view c = core::field_view(record, at);
+  return c.empty() ? ' ' : c[0];
 }
 
 // A line between computed points: not drawn at all when a point is not a number.
@@ -133,16 +139,16 @@ void decode_station(core::Station& station) {
   // otherwise it starts where they would be.
   const bool has_course = p.course != 0 || p.speed != 0 || (course == "000" && speed == "000");
   p.comment_column = has_course ? layout::kComment.column : layout::kWholeComment.column;
-  p.comment = text::mid(r, p.comment_column);
+  p.comment.assign(text::mid_view(r, p.comment_column));
 }
 
 void station_colour(core::Station& station) {
   PlottedStation& p = station.plotted;
   const std::string& r = p.record;
-  p.report_kind = core::field(r, layout::kReportKind)[0];
+  p.report_kind = column_char(r, layout::kReportKind);
   p.receive_stamp = "@" + core::field(r, layout::kReceiveTime);
   p.report_stamp = text::field(r, layout::kReportKind.column, 1 + layout::kTimeStamp.width);
-  p.symbol = core::field(r, layout::kSymbol)[0];
+  p.symbol = column_char(r, layout::kSymbol);
 
   const char kind = p.report_kind;
   if (kind == '@' || kind == '!' || kind == 'z') p.colour = kColourPosition;
@@ -151,12 +157,17 @@ void station_colour(core::Station& station) {
   if (kind == '_') p.colour = kColourObjectKilled;
   if (p.symbol == kWeatherSymbol) p.colour = kColourWeather;
   if (kind == '-') p.symbol = kKilledBlank;
-  if (text::to_upper(text::field(r, 45, 4)) == "WIDE") p.colour = kColourWide;
+  const std::string_view wide = text::mid_view(r, 45, 4);
+  if (wide.size() == 4 && std::equal(wide.begin(), wide.end(), "WIDE", [](char c, char w) { return text::upper_char(c) == w; })) {
+    p.colour = kColourWide;
+  }
   if (report_age(station, p.receive_stamp) > kStaleHours) p.colour = kColourStale;
   if (kind == '+') p.colour = kColourUplinked;
   // A report without a time stamp of its own ("!" reports carry "******") is as old as its reception.
-  const std::string stamp = core::field(r, layout::kTimeStamp);
-  const bool stamped = std::all_of(stamp.begin(), stamp.end(), [](char c) { return c >= '0' && c <= '9'; });
+  // Blanks past the end of a short record are no digits.
+  const std::string_view stamp = core::field_view(r, layout::kTimeStamp);
+  const bool stamped = stamp.size() == static_cast<std::size_t>(layout::kTimeStamp.width) &&
+                       std::all_of(stamp.begin(), stamp.end(), [](char c) { return c >= '0' && c <= '9'; });
   p.age = report_age(station, stamped ? p.report_stamp : p.receive_stamp);
 }
 
