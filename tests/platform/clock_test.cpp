@@ -98,11 +98,21 @@ TEST(VirtualClock, SecondsOfDayAreTheSumOfTheTimeOfDay) {
   for (const LocalTime start : {LocalTime{2026, 12, 23, 10, 0, 0}, LocalTime{2026, 12, 31, 23, 59, 59.999},
                                 LocalTime{2099, 6, 30, 23, 59, 0}, LocalTime{2000, 1, 1, 0, 0, 0}}) {
     VirtualClock clock(start);
+    LocalTime before = clock.now();
     for (int i = 0; i < 200000; ++i) {
       clock.advance(i % 7 == 0 ? 0.1 : 10.0 / 9600 * (i % 13));
       const LocalTime t = clock.now();
       ASSERT_EQ(clock.seconds_of_day(), t.hour * 3600.0 + t.minute * 60.0 + t.second) << i;
+      // The date moves on by one day exactly when the time of day starts again.
+      const bool new_day = t.hour * 3600.0 + t.minute * 60.0 + t.second < before.hour * 3600.0 + before.minute * 60.0 + before.second;
+      ASSERT_EQ(platform::days_from_civil(t.year, t.month, t.day) - platform::days_from_civil(before.year, before.month, before.day),
+                new_day ? 1 : 0)
+          << i;
+      before = t;
     }
+    // Set to another day, the clock shows that day's date.
+    clock.set_time({2031, 7, 4, 12, 0, 0});
+    EXPECT_EQ(clock.date_text(), "07-04-2031");
   }
 }
 

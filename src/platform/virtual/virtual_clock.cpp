@@ -36,10 +36,8 @@ double to_epoch(const LocalTime& t) {
          t.minute * 60.0 + t.second;
 }
 
-// The time of day of an epoch count, and its day number.
-LocalTime time_of_day(double epoch_seconds, double& whole_days) {
-  whole_days = std::floor(epoch_seconds / 86400.0);
-  double rest = epoch_seconds - whole_days * 86400.0;
+// The hours, minutes and seconds of the time `rest` seconds after midnight.
+LocalTime time_of_day(double rest) {
   LocalTime t;
   t.hour = static_cast<int>(rest / 3600.0);
   rest -= t.hour * 3600.0;
@@ -58,9 +56,17 @@ VirtualClock::VirtualClock(const LocalTime& start, std::uint32_t seed_value) : s
 }
 
 LocalTime VirtualClock::now() {
-  double whole_days = 0;
-  LocalTime t = time_of_day(epoch_seconds(), whole_days);
-  civil_from_days(static_cast<long>(whole_days), t.year, t.month, t.day);
+  LocalTime t = time_of_day(seconds_of_day_);
+  // The day's midnight is a whole number of days, so the division gives that number exactly; its
+  // date is worked out once a day.
+  const auto day = static_cast<long>(day_start_ / 86400.0);
+  if (day != date_of_.day_number) {
+    date_of_.day_number = day;
+    civil_from_days(day, date_of_.year, date_of_.month, date_of_.day);
+  }
+  t.year = date_of_.year;
+  t.month = date_of_.month;
+  t.day = date_of_.day;
   return t;
 }
 

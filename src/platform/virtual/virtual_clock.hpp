@@ -49,6 +49,11 @@ class VirtualClock final : public Clock {
   double elapsed_ = 0;
   double seconds_of_day_ = 0;
   double day_start_ = std::numeric_limits<double>::quiet_NaN();  // the epoch count of the day's midnight
+  // The date of a day number, as last worked out.
+  struct Date {
+    long day_number = std::numeric_limits<long>::min();
+    int year = 2000, month = 1, day = 1;
+  } date_of_;
   std::uint64_t random_state_ = 1;
 };
 
