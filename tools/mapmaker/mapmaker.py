@@ -31,6 +31,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import unicodedata
 
 COORDINATE_LIMIT = 32000  # map coordinates stay inside signed 16 bits with room to spare
 LABEL_WIDTH = 12
@@ -86,6 +87,9 @@ SHORT_NAMES = {
     "New Brunswick": "N Brunswick",
     "Democratic Republic of the Congo": "DR Congo",
     "Republic of the Congo": "Congo",
+    "United States Minor Outlying Islands": "US Minor Is",
+    "Lao People's Democratic Republic": "Laos",
+    "Papua New Guinea": "PNG",
 }
 
 
@@ -339,23 +343,57 @@ def polygon_centre(points):
     return (east_longitude(cx / (3 * a)), cy / (3 * a)), abs(a) / 2
 
 
+def code_chunks(codes, longest=250):
+    """The DCW codes joined with commas into arguments of at most `longest` characters: gmt reads
+    only the first 256 characters of an -E list and drops the rest without a word."""
+    chunks = []
+    for code in codes:
+        if chunks and len(chunks[-1]) + 1 + len(code) <= longest:
+            chunks[-1] += "," + code
+        else:
+            chunks.append(code)
+    return chunks
+
+
 def outline_names(codes):
     """Names of DCW outlines with the centre of the largest piece and the whole area:
-    (name, lon_east, lat, area in square degrees)."""
-    lines, headers = gmt_lines(["-E" + ",".join(codes)])
-    largest, total = {}, {}
+    (name, lon_east, lat, area in square degrees). A ring whose header is marked "-Ph" is a hole in
+    the piece before it (Lesotho in South Africa): it takes its area off that piece and names
+    nothing of its own."""
+    lines, headers = [], []
+    for chunk in code_chunks(codes):
+        more_lines, more_headers = gmt_lines(["-E" + chunk])
+        lines += more_lines
+        headers += more_headers
+    pieces = {}  # name -> [[area, lon, lat], ...], the centre of each piece kept with its area
     for line, header in zip(lines, headers):
-        m = re.match(r">\s*(.*?)\s*(\(.*\))?\s*Segment", header)
-        name = m.group(1) if m else header[1:].strip()
+        m = re.match(r">\s*(-Ph\s+)?(.*?)\s*(\(.*\))?\s*Segment", header)
+        hole = bool(m and m.group(1))
+        name = m.group(2) if m else header[1:].strip()
         (lon, lat), area = polygon_centre(line)
-        total[name] = total.get(name, 0.0) + area
-        if name not in largest or area > largest[name][2]:
-            largest[name] = (lon, lat, area)
-    return [(n, v[0], v[1], total[n]) for n, v in largest.items()]
+        if hole:
+            if not pieces.get(name):
+                continue
+            outer = pieces[name][-1]
+            left = outer[0] - area
+            if left <= 0:
+                continue
+            # The hole's centre taken the short way round from the piece's, then the moments parted.
+            lon = outer[1] + (lon - outer[1] + 180.0) % 360.0 - 180.0
+            outer[1] = east_longitude((outer[1] * outer[0] - lon * area) / left)
+            outer[2] = (outer[2] * outer[0] - lat * area) / left
+            outer[0] = left
+        else:
+            pieces.setdefault(name, []).append([area, lon, lat])
+    out = []
+    for name, rings in pieces.items():
+        area, lon, lat = max(rings, key=lambda r: r[0])
+        out.append((name, lon, lat, sum(r[0] for r in rings)))
+    return out
 
 
-# Common words of place names and their usual short forms, tried in this order (and each from the
-# first word of a name on) until the name fits a label.
+# Common words of place names and their usual short forms (most of them the postal ones), tried in
+# this order (and each from the first word of a name on) until the name fits a label.
 ABBREVIATIONS = [
     ("Township", "Twp"), ("Junction", "Jct"), ("Heights", "Hts"), ("Mountain", "Mtn"), ("Mount", "Mt"),
     ("Sainte", "Ste"), ("Saint", "St"), ("Fort", "Ft"), ("Port", "Pt"), ("Point", "Pt"),
@@ -366,59 +404,168 @@ ABBREVIATIONS = [
     ("Hills", "Hls"), ("Lake", "Lk"), ("Lakes", "Lks"), ("Park", "Pk"), ("River", "Riv"),
     ("Ridge", "Rdg"), ("Grove", "Grv"), ("Manor", "Mnr"), ("Forest", "Frst"), ("Shores", "Shrs"),
     ("Republic", "Rep"), ("Democratic", "Dem"), ("Federal", "Fed"), ("Federated", "Fed"),
-    ("Central", "C"), ("North", "N"), ("South", "S"), ("East", "E"), ("West", "W"),
+    ("Central", "C"), ("Northwest", "NW"), ("Northeast", "NE"), ("Southwest", "SW"), ("Southeast", "SE"),
+    ("North", "N"), ("South", "S"), ("East", "E"), ("West", "W"),
     ("Northern", "N"), ("Southern", "S"), ("Eastern", "E"), ("Western", "W"), ("Upper", "Up"),
-    ("Lower", "Lo"), ("Prince", "Pr"), ("and", "&"),
+    ("Lower", "Lo"), ("Prince", "Pr"), ("British", "Br"), ("French", "Fr"), ("and", "&"),
+    ("Court House", "CH"), ("Courthouse", "CH"), ("New Jersey", "NJ"), ("New York", "NY"),
+    ("University", "Univ"), ("College", "Coll"), ("Institute", "Inst"),
+    ("Technology", "Tech"), ("Number", "No"), ("Crossroads", "Xrds"), ("Crossing", "Xing"),
+    ("Corners", "Cors"), ("Corner", "Cor"), ("Landing", "Lndg"), ("Mills", "Mls"), ("Trails", "Trls"),
+    ("Trail", "Trl"), ("Plains", "Plns"), ("Hollow", "Holw"), ("Knolls", "Knls"), ("Summit", "Smt"),
+    ("Gateway", "Gtwy"), ("Highlands", "Hlds"), ("Flats", "Flts"), ("Territory", "Terr"),
+    ("Territories", "Terr"), ("Campus", "Cmps"), ("Street", "St"), ("Square", "Sq"), ("Bridge", "Brg"),
+    ("Courts", "Cts"), ("Court", "Ct"), ("Section", "Sec"), ("Beaches", "Bchs"),
+    ("One", "1"), ("Two", "2"), ("Three", "3"), ("Four", "4"), ("Five", "5"),
 ]
+# Words that only join the words of a name ("Arden on the Severn", "Point of Rocks"): a label can do
+# without them, and never ends on one.
+FILLER_WORDS = {"of", "the", "on", "at", "in", "upon", "au", "aux", "de", "del", "du", "des", "la", "le",
+                "les", "los", "las", "da", "do", "dos", "das", "di", "am", "an", "im", "sur", "&", "and"}
+# Words that tell what kind of place it is rather than which: a label that cannot keep every word
+# leaves these off its end first ("Bull Run Mountain Estates" -> "Bull Run Mtn").
+KIND_WORDS = {w.lower() for w in (
+    "Estates", "Village", "Center", "Centre", "Heights", "Gardens", "Terrace", "Manor", "Station",
+    "Junction", "Township", "Crossroads", "Corner", "Corners", "Landing", "Trails", "Acres",
+    "Shores", "Knolls", "Meadows", "Commons", "Addition", "Campus", "Courthouse", "Ground", "Park",
+    "Farms", "Subdivision", "Colony", "Development", "AFB")}
+# Words that stand before the name they go with ("South Georgia", "Sint Eustatius"): a label that
+# keeps only the first words of a name does not end on one.
+LEADING_WORDS = {"north", "south", "east", "west", "northern", "southern", "eastern", "western", "central",
+                 "upper", "lower", "new", "old", "great", "little", "big", "saint", "sainte", "sint", "san",
+                 "santa", "santo", "mount", "fort", "port", "point", "prince", "st", "st.", "mt", "ft", "pt"}
 VOWELS = "aeiouAEIOU"
+# Letters that do not come apart into a plain letter and an accent.
+PLAIN_LETTERS = {"\u00f8": "o", "\u00d8": "O", "\u00e6": "ae", "\u00c6": "AE", "\u00df": "ss", "\u0142": "l",
+                 "\u0141": "L", "\u0111": "d", "\u0110": "D"}
+
+
+def plain_text(name):
+    """A name in plain ASCII letters (Reunion, Curacao): the station shows a byte as one character."""
+    text = "".join(PLAIN_LETTERS.get(c, c) for c in unicodedata.normalize("NFKD", name))
+    return "".join(c for c in text if c.isascii())
+
+
+def _is_filler(word):
+    return word.lower() in FILLER_WORDS
 
 
 def fit_label(name):
-    """A name in at most LABEL_WIDTH characters that a reader still recognises: common words take
-    their short forms (Mount -> Mt, Pleasant -> Plsnt ...), then the longest word loses vowels from
-    its end (never its first or last letter), then blanks next to "-" or "&" go; a name still too long is
-    cut after its last whole word that fits. The same name always gives the same label."""
-    name = " ".join(name.replace(",", " ").split())
+    """A name in at most LABEL_WIDTH characters that a reader still recognises. In this order, each
+    step only as far as the name needs: accents go; a part in brackets goes; stops after short forms
+    go ("St."); common words take their short forms (Mount -> Mt, Township -> Twp, Northwest -> NW
+    ...); words that only join others go ("Arden on the Severn" -> "Arden Severn"; "The" also at the
+    start); words of six letters or more lose vowels from their end, the longest word first, each
+    keeping its first vowel, then words of five letters or more lose that one too; blanks next to
+    "-", "/" or "&" go. A name that still does not fit leaves off the words telling what kind of
+    place it is from its end (Estates, Village ...), else keeps as many of its first words as fit,
+    never ending on a joining word or one that stands before a name ("South"), nor keeping only a
+    word of three letters or one that has a short form ("Upper", "University"); failing all that
+    it is cut. Words of four letters or fewer never lose a vowel. The same name always gives the
+    same label."""
+    name = " ".join(plain_text(name).replace(",", " ").split())
     if len(name) <= LABEL_WIDTH:
         return name
-    # A part in brackets ("Addison (Webster Springs)") goes first.
     name = " ".join(re.sub(r"\(.*?\)", " ", name).split()) or name
     if len(name) <= LABEL_WIDTH:
         return name
-    # Words and the separators between them (blanks, hyphens, slashes) kept apart.
-    parts = re.split(r"([ \-/]+)", name)
+    # Words and the separators before them (blanks, hyphens, slashes).
+    pieces = re.findall(r"([ \-/]*)([^ \-/]+)", name)
+    words = [w for _, w in pieces]
+    seps = [sep for sep, _ in pieces]
+    n = len(words)
+    # The whole name, then without the kind words at its end, then ever fewer first words.
+    tries = [n]
+    k = n
+    while k > 1 and words[k - 1].lower() in KIND_WORDS:
+        k -= 1
+        if not _is_filler(words[k - 1]):
+            tries.append(k)
+    short_forms = {w.lower() for w, _ in ABBREVIATIONS}
+    tries += [k for k in range(n - 1, 0, -1)
+              if k not in tries and not _is_filler(words[k - 1]) and words[k - 1].lower() not in LEADING_WORDS
+              and (k > 1 or (len(words[0]) > 3 and words[0].lower() not in short_forms))]
+    for k in tries:
+        label = _shortened(words[:k], seps[:k])
+        if label:
+            return label
+    return _shortened(words, seps, cut=True)
+
+
+def _shortened(words, seps, cut=False):
+    """The words shortened step by step until they fit a label, or None (with cut, the shortened
+    words cut to a label's width)."""
+    parts = list(words)
+    whole = [True] * len(parts)  # neither a short form nor a word that went into one
+    seps = [""] + list(seps[1:])
+    present = [True] * len(parts)
+
+    def joined():
+        kept = [i for i in range(len(parts)) if present[i]]
+        return "".join((seps[i] if j else "") + parts[i] for j, i in enumerate(kept))
 
     def fitted():
-        # The name as it stands, or without the blanks next to "-", "/" and "&", if either fits.
-        text = "".join(parts)
+        # The words as they stand, or without the blanks next to "-", "/" and "&", if either fits.
+        text = joined()
         for t in (text, re.sub(r" ?([-&/]) ?", r"\1", text)):
             if len(t) <= LABEL_WIDTH:
                 return t
         return None
 
-    for word, short in ABBREVIATIONS:
-        for i in range(0, len(parts), 2):
-            if fitted():
-                return fitted()
-            if parts[i].lower() == word.lower():
-                parts[i] = short.upper() if parts[i].isupper() and len(parts[i]) > 1 else short
-    while not fitted():
-        # The longest word that still has a vowel after its first letter (the first of equals)
-        # loses its vowels from the end, one at a time, until the name fits.
-        words = [i for i in range(0, len(parts), 2) if any(c in VOWELS for c in parts[i][1:-1])]
-        if not words:
-            break
-        i = max(words, key=lambda k: (len(parts[k]), -k))
-        while not fitted() and any(c in VOWELS for c in parts[i][1:-1]):
-            w = parts[i]
-            at = max(k for k in range(1, len(w) - 1) if w[k] in VOWELS)
-            parts[i] = w[:at] + w[at + 1:]
     if fitted():
         return fitted()
-    text = re.sub(r" ?([-&/]) ?", r"\1", "".join(parts))
-    cut = text[:LABEL_WIDTH + 1]
-    at = max(cut.rfind(" "), cut.rfind("-"), cut.rfind("/"), cut.rfind("&"))
-    return text[:at] if at > 0 else text[:LABEL_WIDTH]
+    # The stop after a short form ("St. Claire") is the cheapest character to give up.
+    for i in range(len(parts)):
+        if len(parts[i]) > 1 and parts[i].endswith("."):
+            parts[i] = parts[i][:-1]
+            if fitted():
+                return fitted()
+    for phrase, short in ABBREVIATIONS:
+        phrase = phrase.lower().split()
+        m = len(phrase)
+        for i in range(len(parts) - m + 1):
+            if [p.lower() for p in parts[i:i + m]] == phrase and all(present[i:i + m]) and \
+                    all(seps[k] == " " for k in range(i + 1, i + m)):
+                parts[i] = short.upper() if parts[i].isupper() and len(parts[i]) > 1 else short
+                whole[i] = False
+                for k in range(i + 1, i + m):
+                    present[k] = whole[k] = False
+                if fitted():
+                    return fitted()
+    # Joining words go from the end of the name on; "The" may go from its start as well.
+    for i in range(len(parts) - 1, -1, -1):
+        if present[i] and _is_filler(words[i]) and parts[i] != "&" and (i > 0 or words[i].lower() == "the"):
+            present[i] = False
+            if 0 < i < len(parts) - 1 and seps[i + 1] == " ":
+                seps[i + 1] = seps[i]  # "Camden-on-Gauley" -> "Camden-Gauley"
+            if fitted():
+                return fitted()
+    for keep_first, least in ((True, 6), (False, 5)):
+        while True:
+            candidates = [i for i in range(len(parts)) if present[i] and whole[i] and len(words[i]) >= least
+                          and _removable_vowel(parts[i], keep_first) is not None]
+            if not candidates:
+                break
+            # The longest word that still has a vowel to lose (the first of equals) loses them from
+            # its end, one at a time, until the name fits.
+            i = max(candidates, key=lambda k: (len(words[k]), -k))
+            while _removable_vowel(parts[i], keep_first) is not None:
+                at = _removable_vowel(parts[i], keep_first)
+                parts[i] = parts[i][:at] + parts[i][at + 1:]
+                if fitted():
+                    return fitted()
+    if cut:
+        return re.sub(r" ?([-&/]) ?", r"\1", joined())[:LABEL_WIDTH].rstrip(" -/&")
+    return None
+
+
+def _removable_vowel(word, keep_first):
+    """Where the last vowel inside a word is that may go (never its first or last letter, nor, if
+    keep_first, the first vowel after its first letter), or None."""
+    inner = [k for k in range(1, len(word) - 1) if word[k] in VOWELS]
+    if keep_first:
+        inner = inner[1:]
+    return inner[-1] if inner else None
 
 
 def short_name(name):
@@ -553,6 +700,18 @@ def clash(text, dx, dy, rng, other, frame):
     return across < 8 * (max(len(text), len(k_text)) + 2) and up_down < 21
 
 
+def country_candidates(countries, rng):
+    """Label candidates of countries (name, lon_east, lat, area), the largest first. Large countries
+    show at the given range, smaller ones when zoomed in further. A name with no room is tried at
+    half its range, down to a sixteenth of the given range: the world map is the only map of most
+    countries at every zoom, so a name crowded out at the wide views still shows closer in."""
+    out = []
+    for n, lon, lat, a in sorted(countries, key=lambda c: -c[3]):
+        start = rng if a > 100 else rng / 2 if a > 10 else rng / 4
+        out.append((short_name(n), lon, lat, start, int(round(math.log2(start * 16 / rng))) + 1, True))
+    return out
+
+
 def labels_for(frame, kinds):
     """The labels of a map: every kind's candidates in the order of the kinds (and, within a kind,
     the most important first), thinned together so that no two crowd one another."""
@@ -567,10 +726,7 @@ def labels_for(frame, kinds):
             candidates += [(short_name(n), lon, lat, rng, 3, True) for n, lon, lat, _ in states]
         elif name == "countries":
             codes = cached("country-codes", lambda: [l.split()[1] for l in open(DCW_COUNTRIES) if l[:1].isalpha()])
-            countries = sorted(cached("countries", lambda: outline_names(codes)), key=lambda s: -s[3])
-            # Large countries show at the given range, smaller ones when zoomed in further.
-            candidates += [(short_name(n), lon, lat, rng if a > 100 else rng / 2 if a > 10 else rng / 4, 2, True)
-                           for n, lon, lat, a in countries]
+            candidates += country_candidates(cached("countries", lambda: outline_names(codes)), rng)
         elif name == "zones":
             candidates += [(fit_label(c), lon, lat, rng, 2, False) for c, lon, lat in cached("zones", zone_cities)]
         elif name == "places":
