@@ -2,6 +2,9 @@
 // time texts, set_time, and the seeded random numbers; the real clock's offset and generator.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -164,6 +167,42 @@ TEST(RealClock, SetTimeKeepsAnOffsetAndElapsedTimeIgnoresIt) {
   const double after = clock.elapsed_seconds();
   EXPECT_GE(after, before);
   EXPECT_LT(after - before, 30);  // not moved by the five-year jump
+}
+
+// The kept minute gives what a conversion of each moment would: second by second across the changes
+// to and from summer time and across midnight, and after jumps either way.
+TEST(LocalCalendar, AgreesWithTheZoneRulesAtEveryMoment) {
+  const char* old_zone = std::getenv("TZ");
+  const std::string kept_zone = old_zone != nullptr ? old_zone : "";
+  ::setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
+  ::tzset();
+  const auto converted = [](double when) {
+    const auto stamp = static_cast<time_t>(std::floor(when));
+    tm parts{};
+    ::localtime_r(&stamp, &parts);
+    return std::vector<double>{double(parts.tm_year + 1900), double(parts.tm_mon + 1), double(parts.tm_mday),
+                               double(parts.tm_hour), double(parts.tm_min), parts.tm_sec + (when - std::floor(when))};
+  };
+  const auto fields = [](const LocalTime& t) {
+    return std::vector<double>{double(t.year), double(t.month), double(t.day), double(t.hour), double(t.minute), t.second};
+  };
+  platform::LocalCalendar calendar;
+  // 2026-03-08 07:00 UTC (02:00 EST becomes 03:00 EDT), 2026-11-01 06:00 UTC (02:00 EDT becomes
+  // 01:00 EST), and 2026-12-24 05:00 UTC (midnight).
+  for (const double change : {1772953200.0, 1793512800.0, 1798088400.0}) {
+    for (double when = change - 150.25; when < change + 150; when += 0.5) {
+      ASSERT_EQ(fields(calendar.at(when)), converted(when)) << std::fixed << when;
+    }
+  }
+  for (const double when : {1798088400.75, 1772953199.5, 1793512859.0, 1793512800.0, 86399.5, 0.0, 1798088399.0}) {
+    EXPECT_EQ(fields(calendar.at(when)), converted(when)) << std::fixed << when;
+  }
+  if (old_zone != nullptr) {
+    ::setenv("TZ", kept_zone.c_str(), 1);
+  } else {
+    ::unsetenv("TZ");
+  }
+  ::tzset();
 }
 
 TEST(VirtualWaiter, IdleStopsEarlyForAScheduledDelivery) {

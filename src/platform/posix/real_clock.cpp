@@ -30,22 +30,37 @@ std::uint32_t seed_from_time() {
 
 RealClock::RealClock(std::uint32_t seed_value) : started_(seconds_of(CLOCK_MONOTONIC)) { seed(seed_value); }
 
-LocalTime RealClock::now() {
-  const double when = seconds_of(CLOCK_REALTIME) + offset_seconds_;
+LocalTime LocalCalendar::at(double when) {
   const double whole = std::floor(when);
-  const auto stamp = static_cast<time_t>(whole);
-  tm parts{};
-  ::localtime_r(&stamp, &parts);
-  LocalTime t;
-  t.year = parts.tm_year + 1900;
-  t.month = parts.tm_mon + 1;
-  t.day = parts.tm_mday;
-  t.hour = parts.tm_hour;
-  t.minute = parts.tm_min;
-  // A leap second reads as the end of its minute, so seconds of the day never reach the next minute.
-  t.second = parts.tm_sec >= 60 ? 59.999 : parts.tm_sec + (when - whole);
+  const auto stamp = static_cast<std::int64_t>(whole);
+  if (stamp < from_ || stamp > until_) {
+    const auto moment = static_cast<time_t>(stamp);
+    tm parts{};
+    ::localtime_r(&moment, &parts);
+    kept_.year = parts.tm_year + 1900;
+    kept_.month = parts.tm_mon + 1;
+    kept_.day = parts.tm_mday;
+    kept_.hour = parts.tm_hour;
+    kept_.minute = parts.tm_min;
+    kept_second_ = parts.tm_sec;
+    if (parts.tm_sec >= 60) {
+      // A leap second reads as the end of its minute, so seconds of the day never reach the next
+      // minute; it is not kept.
+      from_ = 1;
+      until_ = 0;
+      LocalTime t = kept_;
+      t.second = 59.999;
+      return t;
+    }
+    from_ = stamp;
+    until_ = stamp + (59 - parts.tm_sec);
+  }
+  LocalTime t = kept_;
+  t.second = static_cast<int>(kept_second_ + (stamp - from_)) + (when - whole);
   return t;
 }
+
+LocalTime RealClock::now() { return calendar_.at(seconds_of(CLOCK_REALTIME) + offset_seconds_); }
 
 void RealClock::set_time(const LocalTime& when) {
   tm parts{};

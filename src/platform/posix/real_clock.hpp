@@ -8,6 +8,20 @@
 
 namespace loxe::platform {
 
+// The local calendar time of a moment (seconds since the epoch) by the system's zone rules. The
+// conversion is costly and the station asks for the time many times a second, so the fields of the
+// local minute converted last are kept: within that minute only the seconds move, as zone rules
+// change the offset only at whole local minutes.
+class LocalCalendar {
+ public:
+  LocalTime at(double when);
+
+ private:
+  std::int64_t from_ = 1, until_ = 0;  // the whole seconds the kept fields hold for (none yet)
+  LocalTime kept_;                     // the fields at from_
+  int kept_second_ = 0;
+};
+
 class RealClock final : public Clock {
  public:
   explicit RealClock(std::uint32_t seed = 0);  // 0: seed from the time
@@ -18,6 +32,7 @@ class RealClock final : public Clock {
   double elapsed_seconds() override;
 
  private:
+  LocalCalendar calendar_;
   double offset_seconds_ = 0;
   double started_ = 0;  // monotonic seconds at construction
   std::uint64_t random_state_ = 1;
