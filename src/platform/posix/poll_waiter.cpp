@@ -45,15 +45,16 @@ void PollWaiter::idle(double seconds) {
   const double deadline = monotonic_seconds() + wait;
 
   // A descriptor that has hung up (or gone bad) is reported once per wait and then left out, so a
-  // dead device cannot turn the wait into a spin.
-  std::vector<int> quiet;
+  // dead device cannot turn the wait into a spin. The lists live in the waiter, so that a wait (one
+  // for every few characters on a busy channel) allocates nothing.
+  quiet_.clear();
   while (true) {
-    std::vector<pollfd> fds;
+    fds_.clear();
     for (const Watched& w : watched_) {
-      if (std::find(quiet.begin(), quiet.end(), w.fd) == quiet.end()) fds.push_back({w.fd, POLLIN, 0});
+      if (std::find(quiet_.begin(), quiet_.end(), w.fd) == quiet_.end()) fds_.push_back({w.fd, POLLIN, 0});
     }
     const int timeout_ms = milliseconds_until(deadline);
-    const int ready = ::poll(fds.data(), fds.size(), timeout_ms);
+    const int ready = ::poll(fds_.data(), fds_.size(), timeout_ms);
     if (ready < 0) {
       if (errno == EINTR && milliseconds_until(deadline) > 0) continue;
       return;
@@ -61,20 +62,20 @@ void PollWaiter::idle(double seconds) {
     if (ready == 0) return;
 
     bool input = false;
-    std::vector<int> due;
-    for (const pollfd& p : fds) {
+    due_.clear();
+    for (const pollfd& p : fds_) {
       if ((p.revents & POLLIN) != 0) {
         input = true;
-        due.push_back(p.fd);
+        due_.push_back(p.fd);
       } else if ((p.revents & POLLNVAL) != 0) {
         unwatch(p.fd);  // closed without being unwatched: nothing can ever arrive on it
       } else if ((p.revents & (POLLHUP | POLLERR)) != 0) {
-        due.push_back(p.fd);
-        quiet.push_back(p.fd);
+        due_.push_back(p.fd);
+        quiet_.push_back(p.fd);
       }
     }
     // Look each callback up afresh: an earlier one may have changed what is watched.
-    for (const int fd : due) {
+    for (const int fd : due_) {
       const auto w = std::find_if(watched_.begin(), watched_.end(), [fd](const Watched& x) { return x.fd == fd; });
       if (w == watched_.end() || !w->on_ready) continue;
       const auto callback = w->on_ready;

@@ -2,6 +2,8 @@
 // The real wait: sleeps in poll() until the time is up or one of the watched descriptors (a serial
 // port, a window connection) has input, so an idle station uses no processor time.
 
+#include <poll.h>
+
 #include <functional>
 #include <vector>
 
@@ -27,6 +29,11 @@ class PollWaiter final : public Waiter {
   };
   std::vector<Watched> watched_;
   std::function<double(double)> pump_;
+  // Kept between waits (a callback must not wait itself): what one poll watches, the descriptors
+  // left out for the rest of a wait, and those whose callbacks are due.
+  std::vector<pollfd> fds_;
+  std::vector<int> quiet_;
+  std::vector<int> due_;
 };
 
 }  // namespace loxe::platform
