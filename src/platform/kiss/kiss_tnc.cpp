@@ -148,6 +148,24 @@ void KissTncPort::log_drops(double moment) {
        " not UI, " + std::to_string(counts_.malformed) + " malformed) of " + std::to_string(counts_.frames_heard));
 }
 
+// The receive buffer is over its size: whole lines go, oldest first, until what is left fits, so the
+// station never reads a line cut short. The rest of a line the station has begun to read stays (it
+// would be cut otherwise); a newest line longer than the whole buffer goes too.
+void KissTncPort::drop_oldest_lines() {
+  overflowed_ = true;
+  std::size_t from = 0;
+  if (reading_mid_line_) {
+    const std::size_t end = received_.find('\n');
+    from = end == std::string::npos ? received_.size() : end + 1;
+  }
+  std::size_t to = std::min(received_.size(), from + (received_.size() - record_size_));
+  if (to > from && to < received_.size() && received_[to - 1] != '\n') {
+    const std::size_t end = received_.find('\n', to);
+    to = end == std::string::npos ? received_.size() : end + 1;
+  }
+  received_.erase(from, to - from);
+}
+
 // Everything that has happened by now: the link's state, frames heard, a beacon due.
 void KissTncPort::service() {
   const double moment = now();
@@ -168,10 +186,7 @@ void KissTncPort::service() {
       });
   layer_.beacon_if_due(moment);
   log_drops(moment);
-  if (received_.size() > record_size_) {
-    received_.erase(0, received_.size() - record_size_);
-    overflowed_ = true;
-  }
+  if (received_.size() > record_size_) drop_oldest_lines();
   if (glitch_) {
     glitch_ = false;
     errors_.raise(error::kDeviceIo);
@@ -193,6 +208,9 @@ std::string KissTncPort::read(int count) {
   const std::size_t n = std::min(received_.size(), static_cast<std::size_t>(count));
   std::string out = received_.substr(0, n);
   received_.erase(0, n);
+  // A read that ends inside a line leaves its rest here; one that takes everything ends the station's
+  // part (a prompt read last is followed by whatever comes, as a TNC-2 prints it).
+  if (n > 0) reading_mid_line_ = !received_.empty() && out.back() != '\n';
   return out;
 }
 

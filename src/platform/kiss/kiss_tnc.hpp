@@ -42,7 +42,7 @@ class KissTncPort final : public SerialPort, public EventSource {
   // `modem` is the byte channel to the KISS modem (a serial device, a TCP connection, or the
   // simulated modem). `name` names the link in the lines given to `log` (connection lost and made
   // again, dropped frames); `log` may be empty. The receive buffer holds `record_size` characters;
-  // an overflow keeps the newest and is reported (error 69) at the next call.
+  // an overflow drops the oldest whole lines and is reported (error 69) at the next call.
   KissTncPort(std::unique_ptr<SerialPort> modem, Clock& clock, ErrorChannel& errors, int record_size,
               std::string name, std::function<void(std::string_view)> log);
   ~KissTncPort() override;
@@ -68,6 +68,7 @@ class KissTncPort final : public SerialPort, public EventSource {
   void take_frame(int port, std::string_view frame, double moment);
   void digipeat(int port, std::string_view frame, int index);
   void log_drops(double moment);
+  void drop_oldest_lines();
   double now() { return clock_.elapsed_seconds() - opened_at_; }
 
   std::unique_ptr<SerialPort> modem_;
@@ -85,6 +86,7 @@ class KissTncPort final : public SerialPort, public EventSource {
   std::string line_;      // scratch for one monitor line
   std::string outgoing_;  // scratch for one KISS frame
   bool overflowed_ = false;
+  bool reading_mid_line_ = false;  // the station's last read ended inside a line
   bool glitch_ = false;          // a malformed frame since the last call: a link error to show
   bool was_connected_ = true;
   long dropped_logged_ = 0;      // the drop count last written to the log

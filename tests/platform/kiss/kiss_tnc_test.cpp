@@ -236,16 +236,50 @@ TEST(KissLink, DroppedFramesAreCountedLoggedAndBrokenOnesShownAsALinkError) {
   EXPECT_EQ(bench.log.size(), 2u);  // nothing new, nothing written
 }
 
-TEST(KissLink, AFloodKeepsTheNewestCharactersAndIsReported) {
+// The numbers of the lines "N3TWN>LOXE:n" in `text`, which must hold whole lines only.
+std::vector<int> numbered_lines(const std::string& text) {
+  std::vector<int> numbers;
+  const std::string head = "N3TWN>LOXE:";
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t end = text.find("\r\n", from);
+    const std::string line = text.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    EXPECT_NE(end, std::string::npos) << "unended line: " << line;
+    EXPECT_EQ(line.rfind(head, 0), 0u) << "cut line: " << line;
+    if (end == std::string::npos || line.rfind(head, 0) != 0) return numbers;
+    numbers.push_back(std::stoi(line.substr(head.size())));
+    from = end + 2;
+  }
+  return numbers;
+}
+
+std::string numbered_frames(int first, int last) {
+  std::string frames;
+  for (int i = first; i <= last; ++i) frames += kiss_bytes(frame_bytes({"N3TWN"}, {"LOXE"}, {}, std::to_string(i)));
+  return frames;
+}
+
+TEST(KissLink, AFloodDropsTheOldestWholeLinesAndIsReported) {
   Bench bench(100);
   bench.initialise();
-  std::string flood;
-  for (int i = 0; i < 20; ++i) flood += kiss_bytes(frame_bytes({"N3TWN"}, {"LOXE"}, {}, std::to_string(i)));
-  bench.modem.deliver(flood);
-  EXPECT_EQ(bench.link->waiting(), 100);
+  bench.modem.deliver(numbered_frames(0, 19));  // 20 lines of 14 or 15 characters
+  const std::string kept = bench.link->read(bench.link->waiting());
   EXPECT_EQ(bench.reporter.count(platform::error::kBufferOverflow), 1);
-  const std::string kept = bench.link->read(100);
-  EXPECT_EQ(kept.substr(kept.size() - 15), "N3TWN>LOXE:19\r\n");
+  EXPECT_LE(kept.size(), 100u);
+  EXPECT_EQ(numbered_lines(kept), (std::vector<int>{14, 15, 16, 17, 18, 19}));
+
+  // The rest of a line the station has begun to read is never dropped: it would be cut.
+  bench.modem.deliver(numbered_frames(20, 20));
+  std::string taken = bench.link->read(4);
+  bench.modem.deliver(numbered_frames(21, 40));
+  taken += bench.link->read(bench.link->waiting());
+  EXPECT_EQ(bench.reporter.count(platform::error::kBufferOverflow), 2);
+  EXPECT_EQ(numbered_lines(taken), (std::vector<int>{20, 36, 37, 38, 39, 40}));
+
+  // A line longer than the whole buffer goes whole too, and the lines after it are kept.
+  bench.modem.deliver(kiss_bytes(frame_bytes({"N3TWN"}, {"LOXE"}, {}, std::string(120, 'x'))) +
+                      numbered_frames(41, 41));
+  EXPECT_EQ(numbered_lines(bench.link->read(bench.link->waiting())), std::vector<int>{41});
+  EXPECT_EQ(bench.reporter.count(platform::error::kBufferOverflow), 3);
 }
 
 TEST(KissLink, AModemThatGoesAwayIsToldAndAFrameItCutOffIsNotFinishedLater) {
