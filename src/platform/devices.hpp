@@ -55,6 +55,9 @@ class SerialPort {
   // True once after the channel has been opened again following a failure (an adapter replugged, a
   // connection made again): whatever is on the far side may have started afresh.
   virtual bool came_back() { return false; }
+  // True once a try to open the channel (again) has failed since it was last up, or since it was
+  // opened: a connection made in the background that nothing answered.
+  virtual bool connect_failed() { return false; }
 };
 
 class SerialPorts {

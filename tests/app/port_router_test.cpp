@@ -81,14 +81,19 @@ TEST(KissPorts, TcpModemStartingLaterDroppingAndComingBack) {
   ASSERT_NE(port, nullptr) << r.notices.str();
   EXPECT_EQ(port->waiting(), 0);
   EXPECT_FALSE(port->connected());
+  // Nothing answers: the station is told as for a lost modem, and the link goes on trying.
+  const std::string name = "COM1: kiss-tcp:127.0.0.1:" + std::to_string(port_number);
+  serve_until(*port, [&] { return !r.log.empty(); });
+  EXPECT_EQ(r.log, std::vector<std::string>{name + ": KISS modem not reachable, trying again"});
+  EXPECT_EQ(r.reporter.numbers, std::vector<int>{platform::error::kDeviceIo});
 
   listener = testing::listen_on_loopback(port_number);
   ASSERT_GE(listener.fd, 0);
   int modem = accept_while_serving(*port, listener.fd);
   ASSERT_GE(modem, 0);
   serve_until(*port, [&] { return port->connected(); });
-  EXPECT_EQ(r.log, std::vector<std::string>{"COM1: kiss-tcp:127.0.0.1:" + std::to_string(port_number) +
-                                            ": KISS modem connected"});
+  ASSERT_EQ(r.log.size(), 2u);
+  EXPECT_EQ(r.log[1], name + ": KISS modem connected");
 
   testing::write_all(modem, kiss_bytes(frame_bytes({"N3TWN"}, {"LOXE"}, {{"RELAY", 0, true}}, "@231000/x")));
   EXPECT_EQ(read_line(*port), "N3TWN>LOXE,RELAY*:@231000/x\r\n");
@@ -102,17 +107,17 @@ TEST(KissPorts, TcpModemStartingLaterDroppingAndComingBack) {
   // The modem restarts: the station is told, and the link comes back by itself.
   ::close(modem);
   ::close(listener.fd);
-  serve_until(*port, [&] { return r.log.size() >= 2; });
-  ASSERT_EQ(r.log.size(), 2u);
-  EXPECT_NE(r.log[1].find("KISS modem connection lost"), std::string::npos);
-  EXPECT_EQ(r.reporter.numbers, std::vector<int>{platform::error::kDeviceIo});
+  serve_until(*port, [&] { return r.log.size() >= 3; });
+  ASSERT_EQ(r.log.size(), 3u);
+  EXPECT_EQ(r.log[2], name + ": KISS modem connection lost");
+  EXPECT_EQ(r.reporter.numbers, (std::vector<int>{platform::error::kDeviceIo, platform::error::kDeviceIo}));
   listener = testing::listen_on_loopback(port_number);
   ASSERT_GE(listener.fd, 0);
   modem = accept_while_serving(*port, listener.fd);
   ASSERT_GE(modem, 0);
-  serve_until(*port, [&] { return r.log.size() >= 3; });
-  ASSERT_EQ(r.log.size(), 3u);
-  EXPECT_NE(r.log[2].find("KISS modem connected"), std::string::npos);
+  serve_until(*port, [&] { return r.log.size() >= 4; });
+  ASSERT_EQ(r.log.size(), 4u);
+  EXPECT_EQ(r.log[3], name + ": KISS modem connected");
   testing::write_all(modem, kiss_bytes(frame_bytes({"W3MNO"}, {"LOXE"}, {}, "back")));
   EXPECT_EQ(read_line(*port), "W3MNO>LOXE:back\r\n");
   ::close(modem);

@@ -99,6 +99,7 @@ KissTncPort::KissTncPort(std::unique_ptr<SerialPort> modem, Clock& clock, ErrorC
       body_(std::make_unique<Body>(*this)),
       layer_(*body_) {
   was_connected_ = modem_->connected();
+  first_connect_pending_ = !was_connected_;
 }
 
 KissTncPort::~KissTncPort() = default;
@@ -175,6 +176,14 @@ void KissTncPort::service() {
     // A frame cut off by the drop is not finished by the first bytes of the new connection.
     if (up) deframer_.reset();
     if (log_) log_(name_ + (up ? ": KISS modem connected" : ": KISS modem connection lost"));
+  }
+  if (up) first_connect_pending_ = false;
+  // A modem that was not there at start-up is told as a lost one is, once; the modem's channel goes
+  // on trying in the background.
+  if (first_connect_pending_ && modem_->connect_failed()) {
+    first_connect_pending_ = false;
+    if (log_) log_(name_ + ": KISS modem not reachable, trying again");
+    errors_.raise(error::kDeviceIo);
   }
   const std::string bytes = modem_->read(modem_->waiting());
   deframer_.push(

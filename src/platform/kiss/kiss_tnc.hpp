@@ -40,8 +40,8 @@ bool parse_kiss_device_spec(const std::string& spec, std::string& device, int& b
 class KissTncPort final : public SerialPort, public EventSource {
  public:
   // `modem` is the byte channel to the KISS modem (a serial device, a TCP connection, or the
-  // simulated modem). `name` names the link in the lines given to `log` (connection lost and made
-  // again, dropped frames); `log` may be empty. The receive buffer holds `record_size` characters;
+  // simulated modem). `name` names the link in the lines given to `log` (not reachable at start-up,
+  // connection lost and made again, dropped frames); `log` may be empty. The receive buffer holds `record_size` characters;
   // an overflow drops the oldest whole lines and is reported (error 69) at the next call.
   KissTncPort(std::unique_ptr<SerialPort> modem, Clock& clock, ErrorChannel& errors, int record_size,
               std::string name, std::function<void(std::string_view)> log);
@@ -89,6 +89,7 @@ class KissTncPort final : public SerialPort, public EventSource {
   bool reading_mid_line_ = false;  // the station's last read ended inside a line
   bool glitch_ = false;          // a malformed frame since the last call: a link error to show
   bool was_connected_ = true;
+  bool first_connect_pending_ = false;  // not connected since start-up, and not yet told
   long dropped_logged_ = 0;      // the drop count last written to the log
   std::optional<double> drop_logged_at_;
 };

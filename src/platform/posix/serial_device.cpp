@@ -197,6 +197,12 @@ class ReopeningPort : public SerialPort {
     return back;
   }
 
+  bool connect_failed() override {
+    service();
+    report();
+    return try_failed_;
+  }
+
  protected:
   ReopeningPort(bool may_have_modem_lines, int record_size, ErrorChannel& errors, PollWaiter* waiter)
       : may_have_modem_lines_(may_have_modem_lines),
@@ -214,6 +220,7 @@ class ReopeningPort : public SerialPort {
   void become_up(int fd) {
     fd_ = fd;
     pending_ = false;
+    try_failed_ = false;
     // A server that must be asked for its data is asked again on every new connection.
     backlog_ = greeting_;
     came_back_ = failed_before_;
@@ -251,6 +258,7 @@ class ReopeningPort : public SerialPort {
         become_up(fd);
       } else if (progress == Progress::failed || now - last_attempt_ >= kConnectTimeoutSeconds) {
         drop_descriptor();
+        try_failed_ = true;
       }
       return;
     }
@@ -261,7 +269,10 @@ class ReopeningPort : public SerialPort {
     last_attempt_ = now;
     Progress progress = Progress::failed;
     const int fd = try_reopen(progress);
-    if (fd < 0) return;
+    if (fd < 0) {
+      try_failed_ = true;
+      return;
+    }
     if (progress == Progress::ready) {
       become_up(fd);
     } else {
@@ -378,6 +389,7 @@ class ReopeningPort : public SerialPort {
   bool overflow_due_ = false;
   bool failed_before_ = false;  // the channel has failed at least once
   bool came_back_ = false;      // reopened after a failure, not yet told
+  bool try_failed_ = false;     // a try to open the descriptor failed since it was last up
   bool attempted_ = false;
   double last_attempt_ = 0;
 };

@@ -38,7 +38,9 @@ class UnpluggableModem final : public platform::SerialPort {
   int modem_control() override { return inner_.modem_control(); }
   void set_modem_control(int value) override { inner_.set_modem_control(value); }
   bool connected() override { return up; }
+  bool connect_failed() override { return refused; }
   bool up = true;
+  bool refused = false;  // a try to connect has failed since it was last up
 
  private:
   platform::ScriptedSerialPort& inner_;
@@ -54,9 +56,10 @@ struct Bench {
   std::vector<std::string> log;
   std::unique_ptr<KissTncPort> link;
 
-  explicit Bench(int record_size = 2048) {
+  explicit Bench(int record_size = 2048, bool up_at_start = true) {
     auto modem_port = std::make_unique<UnpluggableModem>(modem);
     plug = modem_port.get();
+    plug->up = up_at_start;
     link = std::make_unique<KissTncPort>(std::move(modem_port), clock, errors, record_size, "COM1: kiss:/dev/pts/9",
                                          [this](std::string_view line) { log.emplace_back(line); });
   }
@@ -295,6 +298,29 @@ TEST(KissLink, AModemThatGoesAwayIsToldAndAFrameItCutOffIsNotFinishedLater) {
   EXPECT_EQ(bench.log, (std::vector<std::string>{"COM1: kiss:/dev/pts/9: KISS modem connection lost",
                                                  "COM1: kiss:/dev/pts/9: KISS modem connected"}));
   EXPECT_EQ(bench.link->counts().malformed, 0);
+}
+
+TEST(KissLink, AModemAbsentAtStartIsToldOnceAsALostOneIsAndTakenWhenItAnswers) {
+  Bench bench(2048, false);
+  EXPECT_EQ(bench.link->waiting(), 0);
+  EXPECT_TRUE(bench.log.empty());  // the first try is still under way
+  EXPECT_TRUE(bench.reporter.numbers.empty());
+  bench.plug->refused = true;
+  for (int call = 0; call < 3; ++call) EXPECT_EQ(bench.link->waiting(), 0);
+  EXPECT_EQ(bench.log, std::vector<std::string>{"COM1: kiss:/dev/pts/9: KISS modem not reachable, trying again"});
+  EXPECT_EQ(bench.reporter.numbers, std::vector<int>{platform::error::kDeviceIo});
+  bench.plug->up = true;
+  bench.plug->refused = false;
+  EXPECT_EQ(bench.hear(kiss_bytes(frame_bytes({"N3TWN"}, {"LOXE"}, {}, "at last"))), "N3TWN>LOXE:at last\r\n");
+  ASSERT_EQ(bench.log.size(), 2u);
+  EXPECT_EQ(bench.log[1], "COM1: kiss:/dev/pts/9: KISS modem connected");
+  // Lost later, it is told as a lost modem, not as an absent one.
+  bench.plug->up = false;
+  bench.plug->refused = true;
+  bench.link->waiting();
+  ASSERT_EQ(bench.log.size(), 3u);
+  EXPECT_EQ(bench.log[2], "COM1: kiss:/dev/pts/9: KISS modem connection lost");
+  EXPECT_EQ(bench.reporter.numbers.size(), 1u);  // a lost channel reports its error itself
 }
 
 TEST(KissLink, SpecsOfTheKissDevicePortAreRead) {
