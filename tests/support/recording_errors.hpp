@@ -1,7 +1,8 @@
 #pragma once
-// An error reporter that keeps every number it is given and lets the operation go on.
+// An error reporter that keeps every number and explanation it is given and lets the operation go on.
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/errors.hpp"
@@ -14,8 +15,10 @@ class RecordingReporter final : public platform::ErrorReporter {
     numbers.push_back(error_number);
     return platform::TrapAction::resume;
   }
+  void explain(const std::string& text) override { explained.push_back(text); }
   int count(int number) const { return static_cast<int>(std::count(numbers.begin(), numbers.end(), number)); }
   std::vector<int> numbers;
+  std::vector<std::string> explained;
 };
 
 }  // namespace loxe::testing

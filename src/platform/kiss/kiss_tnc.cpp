@@ -16,6 +16,8 @@ namespace {
 
 // Dropped frames are written to the log when they first happen, then at most this often.
 constexpr double kDropLogSeconds = 60.0;
+// ... and shown with the station's link errors at most this often, so they never flood the screen.
+constexpr double kDropShowSeconds = 5.0;
 
 // The station's own packets go out on the modem's first port; a digipeated frame goes out on the
 // port it was heard on.
@@ -97,7 +99,9 @@ KissTncPort::KissTncPort(std::unique_ptr<SerialPort> modem, Clock& clock, ErrorC
       log_(std::move(log)),
       opened_at_(clock.elapsed_seconds()),
       body_(std::make_unique<Body>(*this)),
-      layer_(*body_) {
+      layer_(*body_),
+      drops_logged_(kDropLogSeconds),
+      drops_shown_(kDropShowSeconds) {
   was_connected_ = modem_->connected();
   first_connect_pending_ = !was_connected_;
 }
@@ -139,14 +143,29 @@ void KissTncPort::digipeat(int port, std::string_view frame, int index) {
   ++counts_.digipeated;
 }
 
-void KissTncPort::log_drops(double moment) {
-  if (counts_.dropped() == dropped_logged_) return;
-  if (drop_logged_at_ && moment - *drop_logged_at_ < kDropLogSeconds) return;
-  dropped_logged_ = counts_.dropped();
-  drop_logged_at_ = moment;
-  if (!log_) return;
-  log_(name_ + ": " + std::to_string(counts_.dropped()) + " KISS frames dropped (" + std::to_string(counts_.not_ui) +
-       " not UI, " + std::to_string(counts_.malformed) + " malformed) of " + std::to_string(counts_.frames_heard));
+bool KissTncPort::DropNotice::due(long dropped, double moment) {
+  if (dropped == told || (told_at && moment - *told_at < period)) return false;
+  told = dropped;
+  told_at = moment;
+  return true;
+}
+
+// The count of dropped frames, when it has changed: in the log, and on the screen where the station
+// explains its link errors.
+void KissTncPort::tell_drops(double moment) {
+  const long dropped = counts_.dropped();
+  const bool log_due = drops_logged_.due(dropped, moment);
+  const bool show_due = drops_shown_.due(dropped, moment);
+  if (!log_due && !show_due) return;
+  const std::string kinds =
+      std::to_string(counts_.not_ui) + " not UI, " + std::to_string(counts_.malformed) + " malformed)";
+  if (log_due && log_) {
+    log_(name_ + ": " + std::to_string(dropped) + " KISS frames dropped (" + kinds + " of " +
+         std::to_string(counts_.frames_heard));
+  }
+  if (show_due) {
+    errors_.explain("KISS: " + std::to_string(dropped) + (dropped == 1 ? " frame" : " frames") + " dropped (" + kinds);
+  }
 }
 
 // The receive buffer is over its size: whole lines go, oldest first, until what is left fits, so the
@@ -194,7 +213,7 @@ void KissTncPort::service() {
         glitch_ = true;
       });
   layer_.beacon_if_due(moment);
-  log_drops(moment);
+  tell_drops(moment);
   if (received_.size() > record_size_) drop_oldest_lines();
   if (glitch_) {
     glitch_ = false;

@@ -67,7 +67,7 @@ class KissTncPort final : public SerialPort, public EventSource {
   void service();
   void take_frame(int port, std::string_view frame, double moment);
   void digipeat(int port, std::string_view frame, int index);
-  void log_drops(double moment);
+  void tell_drops(double moment);
   void drop_oldest_lines();
   double now() { return clock_.elapsed_seconds() - opened_at_; }
 
@@ -90,8 +90,16 @@ class KissTncPort final : public SerialPort, public EventSource {
   bool glitch_ = false;          // a malformed frame since the last call: a link error to show
   bool was_connected_ = true;
   bool first_connect_pending_ = false;  // not connected since start-up, and not yet told
-  long dropped_logged_ = 0;      // the drop count last written to the log
-  std::optional<double> drop_logged_at_;
+  // A count told when it has changed: at once the first time, then at most once a period.
+  struct DropNotice {
+    explicit DropNotice(double every) : period(every) {}
+    double period;
+    long told = 0;
+    std::optional<double> told_at;
+    bool due(long dropped, double moment);
+  };
+  DropNotice drops_logged_;
+  DropNotice drops_shown_;
 };
 
 }  // namespace loxe::platform::kiss

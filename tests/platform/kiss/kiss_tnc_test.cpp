@@ -239,6 +239,34 @@ TEST(KissLink, DroppedFramesAreCountedLoggedAndBrokenOnesShownAsALinkError) {
   EXPECT_EQ(bench.log.size(), 2u);  // nothing new, nothing written
 }
 
+TEST(KissLink, TheDropCountIsShownWithTheLinkErrorsWhenItChangesAtMostEveryFewSeconds) {
+  Bench bench;
+  bench.initialise();
+  const std::string not_ui = kiss_bytes(frame_bytes({"N3DIG"}, {"NODES"}, {}, "\xFF", 0x03, 0xCF));
+  const std::string broken = kiss_bytes("\x9C\x9E\x86\x82");
+  bench.hear(not_ui);
+  EXPECT_EQ(bench.reporter.explained, std::vector<std::string>{"KISS: 1 frame dropped (1 not UI, 0 malformed)"});
+  bench.hear(not_ui);
+  bench.clock.advance(4.9);
+  bench.link->waiting();
+  EXPECT_EQ(bench.reporter.explained.size(), 1u);
+  bench.clock.advance(0.1);
+  bench.link->waiting();
+  bench.link->waiting();
+  ASSERT_EQ(bench.reporter.explained.size(), 2u);
+  EXPECT_EQ(bench.reporter.explained[1], "KISS: 2 frames dropped (2 not UI, 0 malformed)");
+  bench.clock.advance(10);
+  bench.link->waiting();
+  EXPECT_EQ(bench.reporter.explained.size(), 2u);  // nothing new, nothing shown
+  bench.hear(broken);
+  ASSERT_EQ(bench.reporter.explained.size(), 3u);
+  EXPECT_EQ(bench.reporter.explained[2], "KISS: 3 frames dropped (2 not UI, 1 malformed)");
+  // Frames shown are no news.
+  bench.clock.advance(10);
+  bench.hear(kiss_bytes(frame_bytes({"N3TWN"}, {"LOXE"}, {}, "ok")));
+  EXPECT_EQ(bench.reporter.explained.size(), 3u);
+}
+
 // The numbers of the lines "N3TWN>LOXE:n" in `text`, which must hold whole lines only.
 std::vector<int> numbered_lines(const std::string& text) {
   std::vector<int> numbers;
