@@ -95,12 +95,16 @@ TEST(DisplayCircle, OutlinesAreTheRoundedPointsOfEachColumnAndRow) {
   const std::vector<Centre> centres = {{DisplayMode::ega_640x350x16, 300, 170},
                                        {DisplayMode::ega_640x350x16, 3, 345},
                                        {DisplayMode::cga_640x200x16, 630, 5}};
+  std::vector<double> radii;
+  for (double radius = 0.25; radius < 70; radius += radius < 5 ? 0.25 : 3.7) radii.insert(radii.end(), {radius, radius});
   for (const Centre& c : centres) {
-    for (double radius = 0.25; radius < 60; radius += radius < 5 ? 0.25 : 3.7) {
+    // One page for all, and every size twice in a row, so sizes drawn before come round again.
+    Page page;
+    Display& d = page.display;
+    ASSERT_TRUE(d.set_mode(c.mode));
+    for (const double radius : radii) {
       for (const double aspect : {-1.0, 0.3, 1.0, 2.5}) {
-        Page page;
-        Display& d = page.display;
-        ASSERT_TRUE(d.set_mode(c.mode));
+        d.clear();
         d.circle(c.cx, c.cy, radius, 5, aspect);
         const double ry_round = radius * 4.0 / 3.0 * d.height() / 640;
         const double rx = aspect < 0 || aspect <= 1 ? radius : radius / aspect;
