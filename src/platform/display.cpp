@@ -95,11 +95,37 @@ void steps_inside(std::int64_t start, std::int64_t d, std::int64_t n, std::int64
   }
 }
 
+// Larger circles are walked afresh each time; smaller ones keep their outline for the next.
+constexpr double kLargestKeptRadius = 64;
+
 // llround for a number from 0 to kLargestRadius, without the library call: the fraction left by
 // truncation is exact, so halves still go up.
 std::int64_t rounded_offset(double v) {
   const auto whole = static_cast<std::int64_t>(v);
   return whole + (v - static_cast<double>(whole) >= 0.5);
+}
+
+// The outline of an ellipse about (cx, cy) in columns x_from..x_to and rows y_from..y_to: one pass
+// over the columns (the top and bottom of the outline in each) and one over the rows (the left and
+// right sides), so the outline has no gaps where it runs steep or flat.
+template <typename Visit>
+void walk_outline(int cx, int cy, double rx, double ry, int x_from, int x_to, int y_from, int y_to, Visit visit) {
+  for (int x = x_from; x <= x_to; ++x) {
+    const double i = static_cast<double>(x) - cx;
+    if (std::fabs(i) > rx) continue;
+    const double q = rx > 0 ? i / rx : 0;
+    const std::int64_t dy = rounded_offset(ry * std::sqrt(std::max(0.0, 1 - q * q)));
+    visit(std::int64_t{x}, std::int64_t{cy} - dy);
+    visit(std::int64_t{x}, std::int64_t{cy} + dy);
+  }
+  for (int y = y_from; y <= y_to; ++y) {
+    const double j = static_cast<double>(y) - cy;
+    if (std::fabs(j) > ry) continue;
+    const double q = ry > 0 ? j / ry : 0;
+    const std::int64_t dx = rounded_offset(rx * std::sqrt(std::max(0.0, 1 - q * q)));
+    visit(std::int64_t{cx} - dx, std::int64_t{y});
+    visit(std::int64_t{cx} + dx, std::int64_t{y});
+  }
 }
 
 // Digits and upper-case letters of a drawing string as the C locale knows them: ASCII only.
@@ -543,30 +569,30 @@ void Display::radii(double radius, double aspect, double& rx, double& ry) const 
 
 template <typename Visit>
 void Display::walk_ellipse(int cx, int cy, double rx, double ry, Visit visit) const {
-  // One pass over the page's columns (the top and bottom of the outline in each) and one over its
-  // rows (the left and right sides), so the outline has no gaps where it runs steep or flat and the
-  // work stays bounded by the page whatever the radius or centre.
-  // Only the columns and rows the outline can reach are visited.
+  // Only the columns and rows the outline can reach are visited, so the work stays bounded by the
+  // page whatever the radius or centre.
   const int x_from = static_cast<int>(std::clamp(std::floor(cx - rx) - 1, 0.0, double{kScreenWidth}));
   const int x_to = static_cast<int>(std::clamp(std::ceil(cx + rx) + 1, -1.0, double{kScreenWidth - 1}));
   const int y_from = static_cast<int>(std::clamp(std::floor(cy - ry) - 1, 0.0, double(height_)));
   const int y_to = static_cast<int>(std::clamp(std::ceil(cy + ry) + 1, -1.0, double(height_ - 1)));
-  for (int x = x_from; x <= x_to; ++x) {
-    const double i = static_cast<double>(x) - cx;
-    if (std::fabs(i) > rx) continue;
-    const double q = rx > 0 ? i / rx : 0;
-    const std::int64_t dy = rounded_offset(ry * std::sqrt(std::max(0.0, 1 - q * q)));
-    visit(std::int64_t{x}, std::int64_t{cy} - dy);
-    visit(std::int64_t{x}, std::int64_t{cy} + dy);
+  walk_outline(cx, cy, rx, ry, x_from, x_to, y_from, y_to, visit);
+}
+
+const std::vector<std::pair<int, int>>& Display::outline_offsets(double rx, double ry) {
+  for (const Outline& o : outlines_) {
+    if (o.rx == rx && o.ry == ry) return o.offsets;
   }
-  for (int y = y_from; y <= y_to; ++y) {
-    const double j = static_cast<double>(y) - cy;
-    if (std::fabs(j) > ry) continue;
-    const double q = ry > 0 ? j / ry : 0;
-    const std::int64_t dx = rounded_offset(rx * std::sqrt(std::max(0.0, 1 - q * q)));
-    visit(std::int64_t{cx} - dx, std::int64_t{y});
-    visit(std::int64_t{cx} + dx, std::int64_t{y});
-  }
+  Outline& o = outlines_[next_outline_];
+  next_outline_ = (next_outline_ + 1) % outlines_.size();
+  o.rx = rx;
+  o.ry = ry;
+  o.offsets.clear();
+  const int reach_x = static_cast<int>(std::ceil(rx)) + 1;
+  const int reach_y = static_cast<int>(std::ceil(ry)) + 1;
+  walk_outline(0, 0, rx, ry, -reach_x, reach_x, -reach_y, reach_y, [&o](std::int64_t x, std::int64_t y) {
+    o.offsets.emplace_back(static_cast<int>(x), static_cast<int>(y));
+  });
+  return o.offsets;
 }
 
 void Display::draw_pending_rows_around(int cy, double ry) const {
@@ -583,9 +609,15 @@ void Display::circle(int cx, int cy, double radius, int colour, double aspect) {
   draw_pending_rows_around(cy, ry);
   std::uint8_t* const page = pixels_.data();
   const std::uint8_t value = stored_value(colour);
-  walk_ellipse(cx, cy, rx, ry, [&](std::int64_t x, std::int64_t y) {
+  const auto put = [&](std::int64_t x, std::int64_t y) {
     if (x >= 0 && x < kScreenWidth && y >= 0 && y < height_) page[y * kScreenWidth + x] = value;
-  });
+  };
+  if (rx <= kLargestKeptRadius && ry <= kLargestKeptRadius) {
+    // The rings and wheels of the station symbols come in a few sizes, drawn dozens of times a map.
+    for (const auto& [ox, oy] : outline_offsets(rx, ry)) put(std::int64_t{cx} + ox, std::int64_t{cy} + oy);
+  } else {
+    walk_ellipse(cx, cy, rx, ry, put);
+  }
   ++generation_;
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/errors.hpp"
@@ -241,6 +242,9 @@ class Display {
   // centre.
   template <typename Visit>
   void walk_ellipse(int cx, int cy, double rx, double ry, Visit visit) const;
+  // The outline pixels of a small ellipse as offsets from its centre, worked out once for each of
+  // the last few sizes asked for.
+  const std::vector<std::pair<int, int>>& outline_offsets(double rx, double ry);
 
   ErrorChannel& errors_;
   std::array<bool, 3> refused_{};
@@ -284,6 +288,12 @@ class Display {
   int draw_colour_ = 15;
   bool tint_ = false;
   bool unseen_ = false;
+  struct Outline {
+    double rx = -1, ry = -1;
+    std::vector<std::pair<int, int>> offsets;
+  };
+  std::array<Outline, 4> outlines_;
+  std::size_t next_outline_ = 0;
   Presenter* presenter_ = nullptr;
   std::uint64_t generation_ = 0;
 };
