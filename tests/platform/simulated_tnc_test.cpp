@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -398,6 +399,57 @@ TEST(SimulatedTnc, AnsweringStationsAcknowledgeTheirMessages) {
     bench.run_to(10);
     EXPECT_EQ(bench.take(), c.heard.empty() ? "" : c.heard + "\r\n");
     EXPECT_FALSE(bench.port->next_event_in().has_value()) << "nothing else is pending";
+  }
+}
+
+// The station reads lines, so a wait ends when a printed line's CR (or the end of what was printed)
+// has arrived and not at the characters between; a moment something happens inside (a line heard,
+// an answer, the TNC's own beacon, which prints nothing) also ends it, and never one late.
+TEST(SimulatedTnc, WaitsWakeAtTheEndsOfPrintedLines) {
+  for (const bool busy : {false, true}) {
+    SCOPED_TRACE(busy ? "with answers and beacons" : "heard lines alone");
+    Bench bench("@1 A1ABC>LOXE:one\nB2DEF>LOXE:two, a longer line\n@4 C3GHI>LOXE:three\n", 1200, 2048, false, true,
+                {"ALL"});
+    if (busy) {
+      converse_as(bench, "N0LXE");
+      bench.port->write("\x03" "BTEXT beacon\rBEACON EVERY 1\rconv\r");
+      bench.run_to(2);
+      bench.take();
+      bench.port->write("K3HCR    :Hello{5\r");
+    }
+    std::string heard;
+    int wakes = 0;
+    int quiet_wakes = 0;
+    while (bench.port->seconds_open() < 60) {
+      bench.waiter.idle(1000);
+      const std::string piece = bench.take();
+      if (piece.empty()) {
+        ++quiet_wakes;  // a line heard at its moment, an answer or the beacon: nothing printed yet
+        continue;
+      }
+      ++wakes;
+      // Never past a line end; without the inner moments, always at one.
+      ASSERT_EQ(piece.find('\r'), piece.back() == '\r' ? piece.size() - 1 : std::string::npos) << piece;
+      ASSERT_EQ(piece.find('\n'), piece.back() == '\n' ? piece.size() - 1 : std::string::npos) << piece;
+      if (!busy) {
+        ASSERT_TRUE(piece.back() == '\r' || piece == "\n") << wakes << ": " << piece;
+      }
+      heard += piece;
+    }
+    EXPECT_NE(heard.find("A1ABC>LOXE:one\r\nB2DEF>LOXE:two, a longer line\r\nC3GHI>LOXE:three\r\nA1ABC>LOXE:one\r\n"),
+              std::string::npos)
+        << heard;
+    EXPECT_GT(wakes, 20);
+    if (!busy) {
+      // Only the two lines with moments of their own are heard while nothing is being printed.
+      std::size_t passes = 0;
+      for (std::size_t at = heard.find("A1ABC"); at != std::string::npos; at = heard.find("A1ABC", at + 1)) ++passes;
+      EXPECT_LE(quiet_wakes, static_cast<int>(2 * passes + 2));
+      continue;
+    }
+    EXPECT_NE(heard.find("K3HCR>LOXE:N0LXE    :ack5\r\n"), std::string::npos) << heard;
+    const std::vector<std::string> log = bench.tx_entries();
+    EXPECT_GE(std::count(log.begin(), log.end(), "B N0LXE>CQ:beacon"), 5) << ::testing::PrintToString(log);
   }
 }
 

@@ -347,6 +347,12 @@ struct SimulatedTncPort::Engine final : tnc2::TncBody {
   bool overflowed = false;
   // The moment advance() last brought everything up to.
   std::optional<double> settled_at;
+  // Counts what changes the next moment anything happens: a line heard, a beacon, an answer, the
+  // end of a printed line or piece reached, the host's writes. The next wake is kept with the count
+  // it was worked out at.
+  std::uint64_t changes = 0;
+  std::uint64_t wake_changes = static_cast<std::uint64_t>(-1);
+  std::optional<double> wake_at;
 
   double now() const { return clock.elapsed_seconds() - opened_at; }
 
@@ -466,6 +472,7 @@ struct SimulatedTncPort::Engine final : tnc2::TncBody {
       const std::optional<double> next_beacon = layer.next_beacon();
       const bool beacon_due = due(next_beacon);
       if (!heard_due && !answer_due && !beacon_due) break;
+      ++changes;
       // The earliest goes first; at the same moment the beacon, then the capture, then an answer.
       constexpr double kNever = std::numeric_limits<double>::infinity();
       const double first = std::min({beacon_due ? *next_beacon : kNever, heard_due ? *heard : kNever,
@@ -494,9 +501,12 @@ struct SimulatedTncPort::Engine final : tnc2::TncBody {
       if (ready > segment.taken) {
         received.append(output.text(segment).substr(segment.taken, ready - segment.taken));
         segment.taken = ready;
+        // Past the end of the line being printed, the next wake is another.
+        if (segment.line_end == Segment::kNotLookedFor || segment.taken > segment.line_end) ++changes;
       }
       if (segment.taken < size) break;
       output.pop();
+      ++changes;
     }
     if (received.size() > record_size) {
       received.erase(0, received.size() - record_size);
@@ -513,6 +523,21 @@ struct SimulatedTncPort::Engine final : tnc2::TncBody {
   // The next moment anything reaches the receive buffer or happens inside; with `by_line`, the
   // characters of a printed piece count only when its next line end (or its end) arrives.
   std::optional<double> next_event(double moment, bool by_line) {
+    if (by_line) {
+      // The moment of the next wake holds until something it depends on changes.
+      if (wake_changes != changes) {
+        wake_at = next_moment(true);
+        wake_changes = changes;
+      }
+      if (!wake_at) return std::nullopt;
+      return std::max(0.0, *wake_at - moment);
+    }
+    const std::optional<double> next = next_moment(false);
+    if (!next) return std::nullopt;
+    return std::max(0.0, *next - moment);
+  }
+
+  std::optional<double> next_moment(bool by_line) {
     std::optional<double> next;
     const auto consider = [&next](double at) {
       if (!next || at < *next) next = at;
@@ -529,12 +554,12 @@ struct SimulatedTncPort::Engine final : tnc2::TncBody {
     if (const auto heard = heard_moment()) consider(*heard);
     if (const auto answer = answer_moment()) consider(*answer);
     if (const auto beacon = layer.next_beacon()) consider(*beacon);
-    if (!next) return std::nullopt;
-    return std::max(0.0, *next - moment);
+    return next;
   }
 
   void take(std::string_view text, double moment) {
     settled_at.reset();
+    ++changes;
     if (!kiss) {
       layer.take(text, moment);
       return;
