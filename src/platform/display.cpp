@@ -310,7 +310,11 @@ void Display::draw_cell(std::size_t r, std::size_t col) const {
   for (std::size_t k = 0; k < overlays.count; ++k) {
     const Overlay& line = overlays.lines[k];
     if (line.drawn < cell.written || col < line.first || col > line.last) continue;
-    std::memset(top + static_cast<std::size_t>(line.row) * kScreenWidth, line.value, 8);
+    if (line.x == kWholeCell) {
+      std::memset(top + static_cast<std::size_t>(line.row) * kScreenWidth, line.value, 8);
+      continue;
+    }
+    for (std::size_t y = line.row; y <= line.last_row; ++y) top[y * kScreenWidth + line.x] = line.value;
   }
 }
 
@@ -426,7 +430,7 @@ void Display::any_line(int x1, int y1, int x2, int y2, int colour, std::uint16_t
       if (x1 < 0 || x1 >= kScreenWidth) return;
       const int from = std::max(0, std::min(y1, y2));
       const int to = std::min(height_ - 1, std::max(y1, y2));
-      draw_pending_cells_in(x1, from, x1, to);
+      if (pending_rows_ != 0) line_down_text_column(x1, from, to, value);
       for (int y = from; y <= to; ++y) pixels_[static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x1)] = value;
     }
     return;
@@ -506,7 +510,7 @@ void Display::line_over_text_row(int from, int to, int y, std::uint8_t value) {
   std::size_t kept = 0;
   for (std::size_t k = 0; k < overlays.count; ++k) {
     const Overlay& earlier = overlays.lines[k];
-    if (earlier.row == glyph_row && earlier.first >= first && earlier.last <= last) continue;
+    if (earlier.x == kWholeCell && earlier.row == glyph_row && earlier.first >= first && earlier.last <= last) continue;
     overlays.lines[kept++] = earlier;
   }
   overlays.count = kept;
@@ -516,7 +520,38 @@ void Display::line_over_text_row(int from, int to, int y, std::uint8_t value) {
     return;
   }
   overlays.lines[overlays.count++] = {writes_, glyph_row, static_cast<std::uint8_t>(first),
-                                      static_cast<std::uint8_t>(last), value};
+                                      static_cast<std::uint8_t>(last), value, kWholeCell, glyph_row};
+}
+
+void Display::line_down_text_column(int x, int from, int to, std::uint8_t value) {
+  // As line_over_text_row for a vertical line: a pending cell it crosses has the line laid over its
+  // glyph when it is drawn, so the sides of a frame do not force the cells under them to be drawn.
+  const int h = row_height();
+  const auto column = static_cast<std::size_t>(x / 8);
+  const std::uint64_t bit = std::uint64_t{1} << (column % 64);
+  for (int r = text_row_of(from); r <= text_row_of(to); ++r) {
+    const auto row = static_cast<std::size_t>(r);
+    if ((pending_cells_[row][column / 64] & bit) == 0) continue;
+    const auto first_row = static_cast<std::uint8_t>(std::max(from, r * h) - r * h);
+    const auto last_row = static_cast<std::uint8_t>(std::min(to, r * h + h - 1) - r * h);
+    const auto x_in_cell = static_cast<std::uint8_t>(x % 8);
+    RowOverlays& overlays = overlays_[row];
+    // An earlier line down the same pixel column of the cell, within these glyph rows, is hidden.
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < overlays.count; ++k) {
+      const Overlay& earlier = overlays.lines[k];
+      if (earlier.x == x_in_cell && earlier.first == column && earlier.row >= first_row && earlier.last_row <= last_row) continue;
+      overlays.lines[kept++] = earlier;
+    }
+    overlays.count = kept;
+    if (overlays.count == kOverlaysPerRow) {
+      // Too many lines over one row: the row is drawn now, and this line goes straight onto it.
+      draw_cells_in(0, r * h, kScreenWidth - 1, r * h);
+      continue;
+    }
+    overlays.lines[overlays.count++] = {writes_, first_row, static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(column),
+                                        value, x_in_cell, last_row};
+  }
 }
 
 void Display::rectangle(int x1, int y1, int x2, int y2, int colour) {

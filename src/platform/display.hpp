@@ -228,6 +228,7 @@ class Display {
   void draw_cell(std::size_t row, std::size_t column) const;
   void forget_pending_cells();
   void line_over_text_row(int from, int to, int y, std::uint8_t value);
+  void line_down_text_column(int x, int from, int to, std::uint8_t value);
   void scroll_text_up();
   void scroll_pixels_up();
   void plot(int x, int y, int colour);
@@ -263,11 +264,14 @@ class Display {
     std::uint32_t written = 0;
   };
   static_assert(sizeof(CellState) == 8);
-  // A solid line drawn across whole cells of a row that has pending cells: drawn over the glyphs of
-  // the cells (of columns first..last) whose text was written before it, on their glyph row `row`.
+  // A solid line drawn over pending cells of a row: drawn over the glyphs of the cells (of columns
+  // first..last) whose text was written before it. A horizontal line (x = kWholeCell) covers glyph
+  // row `row` of every such cell; a vertical one covers pixel x of the cell, glyph rows row..last_row.
+  static constexpr std::uint8_t kWholeCell = 0xFF;
   struct Overlay {
     std::uint32_t drawn = 0;
     std::uint8_t row = 0, first = 0, last = 0, value = 0;
+    std::uint8_t x = kWholeCell, last_row = 0;
   };
   static constexpr std::size_t kOverlaysPerRow = 8;
   struct RowOverlays {

@@ -6,6 +6,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -506,7 +507,7 @@ TEST(DisplayText, DrawingCellsLaterGivesTheSamePageAsDrawingThemAtOnce) {
           op(lazy);
           op(unseen);
         };
-        switch (any(0, 9) == 0 ? any(13, 15) : kind) {
+        switch (any(0, 9) == 0 ? any(13, 16) : kind) {
           case 0: case 1: case 2: {
             std::string text;
             for (int n = any(1, 90); n > 0; --n) text += static_cast<char>(any(0, 255));
@@ -562,6 +563,15 @@ TEST(DisplayText, DrawingCellsLaterGivesTheSamePageAsDrawingThemAtOnce) {
               both([&](Display& d) { d.line(x1, y, x2, y, shade); });
             }
             break;
+          case 16:  // a burst of lines down one row: the sides of a frame, and partial ones
+            for (int n = any(1, 12); n > 0; --n) {
+              // Mostly the first and last pixel columns, so lines fall on each other in one cell.
+              const int x = any(0, 3) == 0 ? any(0, 639) : (any(0, 1) == 0 ? any(0, 2) : 639 - any(0, 2));
+              const int y1 = (row - 1) * h + any(-h, h - 1), y2 = (row - 1) * h + any(0, 2 * h - 1);
+              const int shade = any(0, 15);
+              both([&](Display& d) { d.line(x, y1, x, y2, shade); });
+            }
+            break;
           case 11:  // past the last row: the page scrolls up a text row
             both([&](Display& d) { d.locate(25, 1); d.new_line(); });
             break;
@@ -595,6 +605,39 @@ TEST(DisplayText, DrawingCellsLaterGivesTheSamePageAsDrawingThemAtOnce) {
       EXPECT_FALSE(unseen.drawing());
       EXPECT_EQ(unseen.pixel(lazy.pen_x(), lazy.pen_y()), -1);
     }
+  }
+}
+
+// Lines down the same pixel column of text still to be drawn: a shorter later line hides only its
+// own part of an earlier one, a longer one all of it, and text written in between is not crossed.
+TEST(DisplayText, LinesDownPendingTextKeepWhatEachOneCovers) {
+  const std::vector<std::vector<std::array<int, 3>>> cases = {
+      // {x, y1, y2} after "ABC" at row 2 (pixel rows 14..27); {-1, ...} writes the text again.
+      {{0, 14, 27}, {0, 14, 16}},
+      {{0, 14, 16}, {0, 14, 27}},
+      {{0, 18, 20}, {0, 15, 25}, {0, 14, 19}},
+      {{639, 10, 30}, {639, 20, 21}, {-1, 0, 0}, {639, 25, 26}},
+      {{3, 14, 27}, {4, 14, 27}, {3, 20, 22}},
+  };
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    Page eager_page, lazy_page;
+    for (Display* d : {&eager_page.display, &lazy_page.display}) {
+      int colour = 1;
+      const auto write = [&] {
+        d->locate(2, 1);
+        d->print(std::string(80, 'W'));
+      };
+      write();
+      for (const auto& [x, y1, y2] : cases[c]) {
+        if (x < 0) {
+          write();
+        } else {
+          d->line(x, y1, x, y2, ++colour);
+        }
+        if (d == &eager_page.display) (void)d->pixels();
+      }
+    }
+    EXPECT_EQ(eager_page.display.pixels(), lazy_page.display.pixels()) << "case " << c;
   }
 }
 
