@@ -423,15 +423,12 @@ void Display::any_line(int x1, int y1, int x2, int y2, int colour, std::uint16_t
       const int from = std::max(0, std::min(x1, x2));
       const int to = std::min(kScreenWidth - 1, std::max(x1, x2));
       if (from > to) return;
-      if (pending_rows_ != 0) line_over_text_row(from, to, y1, value);
-      std::uint8_t* out = pixels_.data() + static_cast<std::size_t>(y1) * kScreenWidth;
-      std::fill(out + from, out + to + 1, value);
+      line_over_text_row(from, to, y1, value);
     } else {
       if (x1 < 0 || x1 >= kScreenWidth) return;
       const int from = std::max(0, std::min(y1, y2));
       const int to = std::min(height_ - 1, std::max(y1, y2));
-      if (pending_rows_ != 0) line_down_text_column(x1, from, to, value);
-      for (int y = from; y <= to; ++y) pixels_[static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x1)] = value;
+      line_down_text_column(x1, from, to, value);
     }
     return;
   }
@@ -491,67 +488,91 @@ void Display::any_line(int x1, int y1, int x2, int y2, int colour, std::uint16_t
   }
 }
 
+void Display::fill_pixel_row(int from, int to, int y, std::uint8_t value) {
+  std::uint8_t* const out = pixels_.data() + static_cast<std::size_t>(y) * kScreenWidth;
+  std::fill(out + from, out + to + 1, value);
+}
+
 void Display::line_over_text_row(int from, int to, int y, std::uint8_t value) {
+  if (pending_rows_ == 0) return fill_pixel_row(from, to, y, value);
   // Cells the line crosses only in part are drawn first; the pending cells it crosses whole have it
-  // laid over their glyphs when they are drawn, so the frame around a text row that is rewritten
-  // for every packet does not force the row to be drawn each time.
+  // laid over their glyphs when they are drawn (their pixels are all drawn then, so the line's are
+  // not written now), so the frame around a text row that is rewritten for every packet neither
+  // forces the row to be drawn nor touches its pixels each time.
   if (from % 8 != 0) draw_cells_in(from, y, from, y);
   if (to % 8 != 7) draw_cells_in(to, y, to, y);
   const int h = row_height();
   const auto r = static_cast<std::size_t>(y / h);
-  if (((pending_rows_ >> r) & 1U) == 0) return;
   const int first = (from + 7) / 8;
   const int last = (to + 1) / 8 - 1;
-  if (first > last) return;
-  RowOverlays& overlays = overlays_[r];
-  // An earlier line on the same glyph row within these columns is hidden by this one wherever it
-  // applies (this one applies to every cell it did, and comes later), so it is dropped.
+  if (((pending_rows_ >> r) & 1U) == 0 || first > last) return fill_pixel_row(from, to, y, value);
   const auto glyph_row = static_cast<std::uint8_t>(y % h);
-  std::size_t kept = 0;
-  for (std::size_t k = 0; k < overlays.count; ++k) {
-    const Overlay& earlier = overlays.lines[k];
-    if (earlier.x == kWholeCell && earlier.row == glyph_row && earlier.first >= first && earlier.last <= last) continue;
-    overlays.lines[kept++] = earlier;
+  if (!lay_over_pending(r, {writes_, glyph_row, static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(last), value,
+                            kWholeCell, glyph_row})) {
+    return fill_pixel_row(from, to, y, value);
   }
-  overlays.count = kept;
-  if (overlays.count == kOverlaysPerRow) {
-    // Too many lines over one row: the row is drawn now, and this line goes straight onto it.
-    draw_cells_in(0, static_cast<int>(r) * h, kScreenWidth - 1, static_cast<int>(r) * h);
-    return;
+  // The pixels outside the pending cells: the ends in part cells, and whole cells not pending.
+  if (from < first * 8) fill_pixel_row(from, first * 8 - 1, y, value);
+  if ((last + 1) * 8 <= to) fill_pixel_row((last + 1) * 8, to, y, value);
+  const auto columns = column_bits(static_cast<unsigned>(first), static_cast<unsigned>(last));
+  for (std::size_t word = 0; word < 2; ++word) {
+    for (std::uint64_t idle = columns[word] & ~pending_cells_[r][word]; idle != 0; idle &= idle - 1) {
+      const int c = static_cast<int>(word * 64) + __builtin_ctzll(idle);
+      fill_pixel_row(c * 8, c * 8 + 7, y, value);
+    }
   }
-  overlays.lines[overlays.count++] = {writes_, glyph_row, static_cast<std::uint8_t>(first),
-                                      static_cast<std::uint8_t>(last), value, kWholeCell, glyph_row};
 }
 
 void Display::line_down_text_column(int x, int from, int to, std::uint8_t value) {
   // As line_over_text_row for a vertical line: a pending cell it crosses has the line laid over its
-  // glyph when it is drawn, so the sides of a frame do not force the cells under them to be drawn.
+  // glyph when it is drawn, so the sides of a frame neither force the cells under them to be drawn
+  // nor write pixels that drawing them writes again.
   const int h = row_height();
   const auto column = static_cast<std::size_t>(x / 8);
-  const std::uint64_t bit = std::uint64_t{1} << (column % 64);
+  const auto x_in_cell = static_cast<std::uint8_t>(x % 8);
+  const auto plot_rows = [&](int top, int bottom) {
+    for (int y = top; y <= bottom; ++y) pixels_[static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x)] = value;
+  };
+  if (pending_rows_ == 0) return plot_rows(from, to);
   for (int r = text_row_of(from); r <= text_row_of(to); ++r) {
     const auto row = static_cast<std::size_t>(r);
-    if ((pending_cells_[row][column / 64] & bit) == 0) continue;
-    const auto first_row = static_cast<std::uint8_t>(std::max(from, r * h) - r * h);
-    const auto last_row = static_cast<std::uint8_t>(std::min(to, r * h + h - 1) - r * h);
-    const auto x_in_cell = static_cast<std::uint8_t>(x % 8);
-    RowOverlays& overlays = overlays_[row];
-    // An earlier line down the same pixel column of the cell, within these glyph rows, is hidden.
-    std::size_t kept = 0;
-    for (std::size_t k = 0; k < overlays.count; ++k) {
-      const Overlay& earlier = overlays.lines[k];
-      if (earlier.x == x_in_cell && earlier.first == column && earlier.row >= first_row && earlier.last_row <= last_row) continue;
-      overlays.lines[kept++] = earlier;
-    }
-    overlays.count = kept;
-    if (overlays.count == kOverlaysPerRow) {
-      // Too many lines over one row: the row is drawn now, and this line goes straight onto it.
-      draw_cells_in(0, r * h, kScreenWidth - 1, r * h);
+    const int top = std::max(from, r * h);
+    const int bottom = std::min(to, r * h + h - 1);
+    if (!cell_pending(row, column)) {
+      plot_rows(top, bottom);
       continue;
     }
-    overlays.lines[overlays.count++] = {writes_, first_row, static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(column),
-                                        value, x_in_cell, last_row};
+    const auto first_row = static_cast<std::uint8_t>(top - r * h);
+    const auto last_row = static_cast<std::uint8_t>(bottom - r * h);
+    if (!lay_over_pending(row, {writes_, first_row, static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(column), value,
+                                x_in_cell, last_row})) {
+      plot_rows(top, bottom);
+    }
   }
+}
+
+bool Display::lay_over_pending(std::size_t row, const Overlay& line) {
+  RowOverlays& overlays = overlays_[row];
+  // An earlier line of the same kind within this one's cells and glyph rows is hidden by it wherever
+  // it applies (this one applies to every cell it did, and comes later), so it is dropped.
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < overlays.count; ++k) {
+    const Overlay& earlier = overlays.lines[k];
+    if (earlier.x == line.x && earlier.first >= line.first && earlier.last <= line.last && earlier.row >= line.row &&
+        earlier.last_row <= line.last_row) {
+      continue;
+    }
+    overlays.lines[kept++] = earlier;
+  }
+  overlays.count = kept;
+  if (overlays.count == kOverlaysPerRow) {
+    // Too many lines over one row: the row is drawn now, and the line goes straight onto it.
+    const int top = static_cast<int>(row) * row_height();
+    draw_cells_in(0, top, kScreenWidth - 1, top);
+    return false;
+  }
+  overlays.lines[overlays.count++] = line;
+  return true;
 }
 
 void Display::rectangle(int x1, int y1, int x2, int y2, int colour) {

@@ -227,8 +227,14 @@ class Display {
   void draw_cells_in(int x1, int y1, int x2, int y2) const;
   void draw_cell(std::size_t row, std::size_t column) const;
   void forget_pending_cells();
+  // Solid lines along a pixel row and down a pixel column, with the text cells still to be drawn
+  // under them.
   void line_over_text_row(int from, int to, int y, std::uint8_t value);
   void line_down_text_column(int x, int from, int to, std::uint8_t value);
+  void fill_pixel_row(int from, int to, int y, std::uint8_t value);
+  bool cell_pending(std::size_t row, std::size_t column) const {
+    return ((pending_cells_[row][column / 64] >> (column % 64)) & 1U) != 0;
+  }
   void scroll_text_up();
   void scroll_pixels_up();
   void plot(int x, int y, int colour);
@@ -278,6 +284,9 @@ class Display {
     std::array<Overlay, kOverlaysPerRow> lines{};
     std::size_t count = 0;
   };
+  // Lays the line over the pending cells of a text row; false when the row had no room left for it
+  // and was drawn instead, so that the line's pixels are to be written now.
+  bool lay_over_pending(std::size_t row, const Overlay& line);
   std::array<std::array<CellState, kTextColumns>, kTextRows> cells_{};
   mutable std::array<RowOverlays, kTextRows> overlays_{};
   std::uint32_t writes_ = 0;
