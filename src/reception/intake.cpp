@@ -77,10 +77,6 @@ constexpr double kWeatherQuerySpreadSeconds = 10;
 
 bool starts_with(std::string_view text, std::string_view head) { return text.starts_with(head); }
 
-bool is_one_of(std::string_view text, std::string_view choices) {
-  return text.size() == 1 && choices.find(text[0]) != std::string_view::npos;
-}
-
 void frame_view_newest_row(core::Station& station, int colour) {
   if (station.ui.current_screen != "VIEW") return;
   console::frame_pixel_rows(station, (kViewNewestRow - 1) * kRowPixels, kViewNewestRow * kRowPixels - 1, colour);
@@ -176,9 +172,9 @@ void object_rewrite(core::Station& station) {
 
 void run_position_decoders(core::Station& station) {
   const CurrentPacket& p = station.reception.packet;
-  if (is_one_of(p.data_type, "[@")) decode_grid_position(station);
-  if (is_one_of(p.data_type, "@z")) decode_timed_position(station);
-  if (is_one_of(p.data_type, "*-/#")) decode_timed_position(station);
+  if (text::one_character_of(p.data_type, "[@")) decode_grid_position(station);
+  if (text::one_character_of(p.data_type, "@z")) decode_timed_position(station);
+  if (text::one_character_of(p.data_type, "*-/#")) decode_timed_position(station);
   // The "!" is looked for in the information field, so a "!" in a digipeater call never counts.
   const int b = text::instr(p.line, "!", std::max(kPlainSearchStart, p.separator + 1));
   if (b > 0 && text::mid_view(p.line, b + kPlainTableOffset, 1) == "/" && text::mid_view(p.line, b + kPlainDotOffset, 1) == ".") {

@@ -46,10 +46,6 @@ constexpr int kGridKindLength = 8;
 // The character at a 1-based position, as a text of one character (empty past the end).
 std::string_view char_at(std::string_view text, int position) { return text::mid_view(text, position, 1); }
 
-bool one_of(std::string_view choices, std::string_view c) {
-  return c.size() == 1 && choices.find(c[0]) != std::string_view::npos;
-}
-
 std::string_view data_type(const CurrentPacket& packet) { return char_at(packet.information, 1); }
 
 // Callsign field, receive time and the blank before the report kind: columns 1-17.
@@ -109,7 +105,7 @@ void decode_timed_position(core::Station& station) {
   Reception& r = station.reception;
   const CurrentPacket& packet = r.packet;
   const std::string& info = packet.information;
-  if (!one_of("@z/#*-", data_type(packet))) return;
+  if (!text::one_character_of(data_type(packet), "@z/#*-")) return;
   if (static_cast<int>(info.size()) == kRawWeatherLength) {
     decode_raw_weather(station);
     return;
@@ -131,7 +127,7 @@ void decode_grid_position(core::Station& station) {
   Reception& r = station.reception;
   const CurrentPacket& packet = r.packet;
   const std::string& info = packet.information;
-  if (!one_of("[@", data_type(packet))) return;
+  if (!text::one_character_of(data_type(packet), "[@")) return;
   const bool subsquare = char_at(info, kSubsquareClose) == "]";
   if (!subsquare && char_at(info, kSquareClose) != "]") return;
 
@@ -150,7 +146,7 @@ void decode_raw_weather(core::Station& station) {
   const CurrentPacket& packet = r.packet;
   const std::string& info = packet.information;
   const std::string type(data_type(packet));
-  if (static_cast<int>(info.size()) != kRawWeatherLength || !one_of("*#@z/-", type)) return;
+  if (static_cast<int>(info.size()) != kRawWeatherLength || !text::one_character_of(type, "*#@z/-")) return;
 
   // Only a station already known as a weather station has the position this record lacks.
   const int index = core::find_in_p_list(station.lists, packet.callsign_field);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace loxe::text {
 
@@ -85,9 +86,20 @@ void fit_into(std::string& out, std::string_view text, int width) {
     out.clear();
     return;
   }
-  // assign copes with a source inside `out`; resize then cuts or pads.
-  out.assign(text.substr(0, static_cast<std::size_t>(width)));
-  out.resize(static_cast<std::size_t>(width), ' ');
+  const auto w = static_cast<std::size_t>(width);
+  const std::string_view kept = text.substr(0, w);
+  const std::less_equal<const char*> not_after;
+  const bool inside = not_after(out.data(), kept.data()) && not_after(kept.data(), out.data() + out.size());
+  if (inside) {
+    // assign copes with a source inside `out`; resize then cuts or pads.
+    out.assign(kept);
+    out.resize(w, ' ');
+    return;
+  }
+  // Most records are fitted over one of their own width: the characters go in place.
+  out.resize(w);
+  if (!kept.empty()) std::memcpy(out.data(), kept.data(), kept.size());
+  std::memset(out.data() + kept.size(), ' ', w - kept.size());
 }
 
 void append_fit(std::string& out, std::string_view text, int width) {

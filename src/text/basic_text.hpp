@@ -57,6 +57,15 @@ inline std::string_view right_view(std::string_view text, int n) {
   return text.substr(text.size() - count);
 }
 std::string_view trim_right_view(std::string_view text);
+// Whether the text is one character and that is one of `choices` (a plain loop: the choices are a
+// handful of characters, too few for a library search to pay).
+inline bool one_character_of(std::string_view text, std::string_view choices) {
+  if (text.size() != 1) return false;
+  for (const char c : choices) {
+    if (c == text[0]) return true;
+  }
+  return false;
+}
 // Without the leading and the trailing blanks.
 std::string_view trim_view(std::string_view text);
 // `out` = fit(text, width), reusing the room `out` already has (`text` may lie inside `out`).
