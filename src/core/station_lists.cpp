@@ -320,10 +320,14 @@ bool position_filter(StationLists& l, std::string_view record, bool fine_filter)
     const std::string_view symbol = field_view(record, pos::kSymbol);
     moved = symbol == "_" || symbol == "\\";
   }
-  const double latitude_change =
-      std::fabs(text::val(field_view(record, pos::kLatitudeNumber)) - text::val(field_view(stored, pos::kLatitudeNumber)));
-  const double longitude_change =
-      std::fabs(text::val(field_view(record, pos::kLongitudeNumber)) - text::val(field_view(stored, pos::kLongitudeNumber)));
+  // The same text reads the same number: a station heard where it stood needs no reading.
+  const auto change = [&](Column number) {
+    const std::string_view now = field_view(record, number);
+    const std::string_view before = field_view(stored, number);
+    return now == before ? 0.0 : std::fabs(text::val(now) - text::val(before));
+  };
+  const double latitude_change = change(pos::kLatitudeNumber);
+  const double longitude_change = change(pos::kLongitudeNumber);
   if (latitude_change > threshold || longitude_change > threshold) moved = true;
 
   if (moved && l.p_index == l.alarm_station) l.alarm = true;
