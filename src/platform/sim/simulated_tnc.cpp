@@ -353,6 +353,11 @@ struct SimulatedTncPort::Engine final : tnc2::TncBody {
   std::uint64_t changes = 0;
   std::uint64_t wake_changes = static_cast<std::uint64_t>(-1);
   std::optional<double> wake_at;
+  // Counts the lines heard, answers, beacons and writes of the host; the earliest of the next line
+  // heard, answer and beacon is kept with the count it was worked out at.
+  std::uint64_t events = 0;
+  std::uint64_t due_events = static_cast<std::uint64_t>(-1);
+  double next_due = 0;
 
   double now() const { return clock.elapsed_seconds() - opened_at; }
 
@@ -463,6 +468,12 @@ struct SimulatedTncPort::Engine final : tnc2::TncBody {
   // waiting characters and the read of one step all ask at the same moment, and only the first works.
   void advance(double moment) {
     if (settled_at && *settled_at == moment) return;
+    // Until the next line heard, answer or beacon falls due, only characters arrive.
+    if (due_events == events && !(next_due <= moment + kSlackSeconds)) {
+      deliver(moment);
+      settled_at = moment;
+      return;
+    }
     const auto due = [moment](const std::optional<double>& at) { return at && *at <= moment + kSlackSeconds; };
     while (true) {
       const std::optional<double> heard = heard_moment();
@@ -471,8 +482,14 @@ struct SimulatedTncPort::Engine final : tnc2::TncBody {
       const bool answer_due = due(answer);
       const std::optional<double> next_beacon = layer.next_beacon();
       const bool beacon_due = due(next_beacon);
-      if (!heard_due && !answer_due && !beacon_due) break;
+      if (!heard_due && !answer_due && !beacon_due) {
+        constexpr double kNever = std::numeric_limits<double>::infinity();
+        next_due = std::min({heard.value_or(kNever), answer.value_or(kNever), next_beacon.value_or(kNever)});
+        due_events = events;
+        break;
+      }
       ++changes;
+      ++events;
       // The earliest goes first; at the same moment the beacon, then the capture, then an answer.
       constexpr double kNever = std::numeric_limits<double>::infinity();
       const double first = std::min({beacon_due ? *next_beacon : kNever, heard_due ? *heard : kNever,
@@ -560,6 +577,7 @@ struct SimulatedTncPort::Engine final : tnc2::TncBody {
   void take(std::string_view text, double moment) {
     settled_at.reset();
     ++changes;
+    ++events;
     if (!kiss) {
       layer.take(text, moment);
       return;
