@@ -26,7 +26,7 @@ void keep_newest_all_entries(core::StationLists& l) {
   if (count <= kAllKeptAfterLog) return;
   const int first = count - kAllKeptAfterLog + 1;
   for (int k = 0; k < kAllKeptAfterLog; ++k) l.all[at(1 + k)] = l.all[at(first + k)];
-  for (int k = kAllKeptAfterLog + 1; k <= count; ++k) l.all[at(k)] = text::blank_record(core::beacon_record::kWidth);
+  for (int k = kAllKeptAfterLog + 1; k <= count; ++k) l.all[at(k)].assign(core::beacon_record::kWidth, ' ');
   l.all_count = kAllKeptAfterLog;
 }
 
@@ -35,7 +35,7 @@ void append_to_all(core::Station& station, std::string_view record) {
   // A list left full (its log could not be written) makes room before it takes another entry.
   if (l.all_count >= core::kAllLast) keep_newest_all_entries(l);
   l.all_count = std::max(l.all_count, 0) + 1;
-  l.all[at(l.all_count)] = text::fit(record, core::beacon_record::kWidth);
+  text::fit_into(l.all[at(l.all_count)], record, core::beacon_record::kWidth);
   if (l.all_count < core::kAllLast) return;
   // The log writer keeps the newest entries after writing the rest out.
   files::write_beacon_log(station);
