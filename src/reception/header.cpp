@@ -2,6 +2,7 @@
 // read at fixed places with the safe text helpers, so no line, however broken, can reach past its end.
 #include "reception/header.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -29,6 +30,7 @@ constexpr int kAeaCallDistance = 4;
 // own destination.
 constexpr std::array<std::string_view, 8> kAcceptedPrefixes = {"BE", "MA", "ID", "CQ", "DF", "SK", "QS", "GP"};
 constexpr std::string_view kOwnDestination = "LOXE";
+static_assert(std::all_of(kAcceptedPrefixes.begin(), kAcceptedPrefixes.end(), [](std::string_view p) { return p.size() == 2; }));
 
 // A raw weather-station record: exactly this long, beginning "*" or "#".
 constexpr int kRawWeatherLength = 14;
@@ -37,9 +39,12 @@ constexpr int kRawWeatherLength = 14;
 constexpr int kDgpsDotPosition = 20;
 
 bool accepted_prefix(std::string_view prefix) {
-  if (prefix == kOwnDestination.substr(0, 2)) return true;
+  // Every choice is two characters, so they are compared as two characters.
+  if (prefix.size() != 2) return false;
+  const auto same = [&](std::string_view p) { return prefix[0] == p[0] && prefix[1] == p[1]; };
+  if (same(kOwnDestination)) return true;
   for (const std::string_view p : kAcceptedPrefixes) {
-    if (prefix == p) return true;
+    if (same(p)) return true;
   }
   return false;
 }
