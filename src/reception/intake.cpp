@@ -273,7 +273,7 @@ void bookkeeping_and_dispatch(core::Station& station) {
   l.duplicate_beacon = false;
   r.pending_position_record.clear();
   run_position_decoders(station);
-  if (!text::trim_right_view(r.pending_position_record).empty()) {
+  if (!text::is_blank(r.pending_position_record)) {
     frame_view_newest_row(station, 14);
     return;
   }

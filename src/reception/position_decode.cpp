@@ -166,7 +166,7 @@ void decode_raw_weather(core::Station& station) {
 void common_store(core::Station& station) {
   Reception& r = station.reception;
   core::StationLists& l = station.lists;
-  if (text::trim_right_view(r.pending_position_record).empty()) return;
+  if (text::is_blank(r.pending_position_record)) return;
 
   l.packet_label = "Pos:";
   // The key is the record's callsign field as it stands (nothing below changes the pending record

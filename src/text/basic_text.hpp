@@ -57,6 +57,9 @@ inline std::string_view right_view(std::string_view text, int n) {
   return text.substr(text.size() - count);
 }
 std::string_view trim_right_view(std::string_view text);
+// Whether the text is empty or nothing but blanks (trim_right of it is empty), read from the front:
+// a record that holds anything mostly begins with it.
+inline bool is_blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 // Whether the text is one character and that is one of `choices` (a plain loop: the choices are a
 // handful of characters, too few for a library search to pay).
 inline bool one_character_of(std::string_view text, std::string_view choices) {

@@ -127,6 +127,9 @@ TEST(BasicTextTest, TrimmingAndCapitalsTouchOnlyBlanksAndLetters) {
   EXPECT_EQ(text::trim_left("  AB C  "), "AB C  ");
   EXPECT_EQ(text::trim_right("    "), "");
   EXPECT_EQ(text::trim_right("AB\t"), "AB\t") << "only blanks are trailing blanks";
+  for (const std::string_view t : {"", " ", "        x", "x       ", "   \t   ", "                    "}) {
+    EXPECT_EQ(text::is_blank(t), text::trim_right_view(t).empty()) << '"' << t << '"';
+  }
   // Padding of every length after texts of every length, so a run of blanks ends at each place
   // within a word of eight (padding is skipped a word at a time).
   for (int length = 0; length <= 12; ++length) {
