@@ -49,5 +49,5 @@ cpu_seconds() {
 report_cpu() {
   used=$(cpu_seconds "$2")
   awk -v what="$1" -v used="$used" -v span="$3" \
-    'BEGIN { printf "%-28s %7.2f CPU s  %6.2f %% of a core\n", what ":", used, 100 * used / span }'
+    'BEGIN { printf "%-36s %7.2f CPU s  %6.2f %% of a core\n", what ":", used, 100 * used / span }'
 }
