@@ -260,6 +260,7 @@ int run_program(const std::vector<std::string>& arguments, std::ostream& out, st
   // A log whose reader has gone (a pipe closed) is dropped with one word; the station runs on.
   platform::ignore_broken_pipes();
   bool log_dropped = false;
+  bool traffic_unflushed = false;  // packets written since the last flush
   const auto log_still_written = [&out, &err, &log_dropped] {
     if (log_dropped || out) return !log_dropped;
     log_dropped = true;
@@ -270,7 +271,8 @@ int run_program(const std::vector<std::string>& arguments, std::ostream& out, st
     // Without a window only a key script's shots show the page: without one, nobody ever will.
     if (!o.keys) b.display->stop_drawing();
     const bool terminal = out.rdbuf() == std::cout.rdbuf() && platform::standard_output_is_terminal();
-    p.traffic_log = [&out, terminal, log_still_written, row = std::string()](std::string_view line) mutable {
+    p.traffic_log = [&out, terminal, log_still_written, &traffic_unflushed,
+                     row = std::string()](std::string_view line) mutable {
       if (!log_still_written()) return;
       // One write per packet, from a row that keeps its storage.
       row.clear();
@@ -278,13 +280,16 @@ int run_program(const std::vector<std::string>& arguments, std::ostream& out, st
       row += '\n';
       out.write(row.data(), static_cast<std::streamsize>(row.size()));
       if (terminal) out.flush();
+      traffic_unflushed = !terminal;
       log_still_written();
     };
     // What the operator must be told goes to standard error.
     p.notice = [&err](std::string_view text) { err << "loxe: " << platform::cp437_to_utf8(text) << '\n'; };
     if (auto* poll = dynamic_cast<platform::PollWaiter*>(b.waiter.get())) {
-      poll->set_pump([&out, log_still_written](double seconds) {
-        if (log_still_written()) out.flush();
+      // A wait comes every few characters on a busy channel; only one after a packet has to flush.
+      poll->set_pump([&out, log_still_written, &traffic_unflushed](double seconds) {
+        if (traffic_unflushed && log_still_written()) out.flush();
+        traffic_unflushed = false;
         return seconds;
       });
     }
