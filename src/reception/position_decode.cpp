@@ -71,18 +71,24 @@ void build(core::Station& station, std::string_view record) {
   text::fit_into(station.reception.pending_position_record, record, pos::kWidth);
 }
 
-// build(record_start + first + second), written straight into the pending record.
+// build(record_start + first + second), written straight into the pending record: its characters
+// are copied into the record at its full width, and what is left over stays blank.
 void build_after_start(core::Station& station, std::string_view first, std::string_view second = {}) {
   const CurrentPacket& packet = station.reception.packet;
   std::string& record = station.reception.pending_position_record;
-  text::fit_into(record, packet.callsign_field, pos::kCallsignField.width);
-  const std::string_view time = text::left_view(station.time.ddhhmm, 6);
-  record += time;
-  record.append(6 - time.size(), ' ');
-  record += ' ';
-  record += text::left_view(first, pos::kWidth);
-  record += text::left_view(second, pos::kWidth);
-  record.resize(pos::kWidth, ' ');
+  record.assign(pos::kWidth, ' ');
+  std::size_t at = 0;
+  const auto put = [&](std::string_view part, std::size_t width) {
+    const std::size_t n = std::min(part.size(), std::min(width, record.size() - at));
+    std::copy_n(part.data(), n, record.data() + at);
+    at += std::min(width, record.size() - at);
+  };
+  put(packet.callsign_field, pos::kCallsignField.width);
+  put(station.time.ddhhmm, 6);
+  put(" ", 1);
+  // The parts follow one another without padding between them.
+  put(first, first.size());
+  put(second, second.size());
 }
 
 }  // namespace
