@@ -31,8 +31,12 @@ done
 
 work=$(mktemp -d)
 pids=
+# Everything started here is stopped, whatever the status of each (a killed process's is not 0).
 cleanup() {
-  for pid in $pids; do kill "$pid" 2> /dev/null && wait "$pid" 2> /dev/null; done
+  for pid in $pids; do
+    kill "$pid" 2> /dev/null || true
+    wait "$pid" 2> /dev/null || true
+  done
   if [ "${LOXE_KEEP:-0}" = 1 ]; then echo "pty_cpu: the run is in $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT

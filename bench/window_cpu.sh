@@ -26,9 +26,12 @@ command -v Xvfb > /dev/null || { echo "window_cpu: Xvfb is needed" >&2; exit 2; 
 work=$(mktemp -d)
 xvfb_pid=
 loxe_pid=
+# Everything started here is stopped, whatever the status of each (a killed process's is not 0).
 cleanup() {
-  [ -n "$loxe_pid" ] && kill "$loxe_pid" 2> /dev/null && wait "$loxe_pid" 2> /dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2> /dev/null && wait "$xvfb_pid" 2> /dev/null
+  for pid in $loxe_pid $xvfb_pid; do
+    kill "$pid" 2> /dev/null || true
+    wait "$pid" 2> /dev/null || true
+  done
   if [ "${LOXE_KEEP:-0}" = 1 ]; then echo "window_cpu: the run is in $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
