@@ -1,5 +1,17 @@
 # Shared by the processor-time scripts (window_cpu.sh, pty_cpu.sh); sourced, not run.
 
+# The processes a script starts (`started PID`, newest first) are all stopped when it ends, whatever
+# the status of each (a killed process's is not 0), and its directory $work goes unless LOXE_KEEP=1.
+started_pids=
+started() { started_pids="$1 $started_pids"; }
+stop_started() {
+  for pid in $started_pids; do
+    kill "$pid" 2> /dev/null || true
+    wait "$pid" 2> /dev/null || true
+  done
+  if [ "${LOXE_KEEP:-0}" = 1 ]; then echo "$(basename "$0" .sh): the run is in $work"; else rm -rf "$work"; fi
+}
+
 # A copy of the bundled station with the directories a station keeps (as `make run` makes them).
 make_station() {
   cp -R "$1/data/station" "$2"

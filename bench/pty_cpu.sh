@@ -30,19 +30,9 @@ for program in loxe loxe-tncsim loxe-pty-reader; do
 done
 
 work=$(mktemp -d)
-pids=
-# Everything started here is stopped, whatever the status of each (a killed process's is not 0).
-cleanup() {
-  for pid in $pids; do
-    kill "$pid" 2> /dev/null || true
-    wait "$pid" 2> /dev/null || true
-  done
-  if [ "${LOXE_KEEP:-0}" = 1 ]; then echo "pty_cpu: the run is in $work"; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
 . "$source_dir/bench/cpu_common.sh"
+trap stop_started EXIT
+trap 'exit 1' INT TERM
 
 make_station "$source_dir" "$work/station"
 saturating_capture "$source_dir" "$work/saturated.cap"
@@ -53,7 +43,7 @@ start_simulator() {
   mkfifo "$work/terminal"
   "$build/loxe-tncsim" "$work/saturated.cap" --baud 9600 --loop > "$work/terminal" 2> "$work/sim-$1.log" &
   sim_pid=$!
-  pids="$sim_pid $pids"
+  started "$sim_pid"
   read -r terminal < "$work/terminal"
 }
 
@@ -63,12 +53,12 @@ start_simulator program
 program_simulator=$sim_pid
 (cd "$work" && exec "$build/loxe" --headless --dir station --com1 "$terminal") > "$work/out-program.txt" 2> "$work/err-program.txt" &
 program_receiver=$!
-pids="$program_receiver $pids"
+started "$program_receiver"
 start_simulator reader
 reader_simulator=$sim_pid
 "$build/loxe-pty-reader" "$terminal" > "$work/out-reader.txt" 2> "$work/err-reader.txt" &
 reader_receiver=$!
-pids="$reader_receiver $pids"
+started "$reader_receiver"
 
 sleep "$settle"
 for name in program reader; do

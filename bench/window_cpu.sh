@@ -24,20 +24,9 @@ loxe=$(cd "$build" && pwd)/loxe
 command -v Xvfb > /dev/null || { echo "window_cpu: Xvfb is needed" >&2; exit 2; }
 
 work=$(mktemp -d)
-xvfb_pid=
-loxe_pid=
-# Everything started here is stopped, whatever the status of each (a killed process's is not 0).
-cleanup() {
-  for pid in $loxe_pid $xvfb_pid; do
-    kill "$pid" 2> /dev/null || true
-    wait "$pid" 2> /dev/null || true
-  done
-  if [ "${LOXE_KEEP:-0}" = 1 ]; then echo "window_cpu: the run is in $work"; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM
-
 . "$source_dir/bench/cpu_common.sh"
+trap stop_started EXIT
+trap 'exit 1' INT TERM
 
 make_station "$source_dir" "$work/station"
 saturating_capture "$source_dir" "$work/saturated.cap"
@@ -46,11 +35,13 @@ saturating_capture "$source_dir" "$work/saturated.cap"
 mkfifo "$work/display"
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3> "$work/display" > "$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
+started "$xvfb_pid"
 read -r number < "$work/display"
 export DISPLAY=":$number"
 
 (cd "$work" && exec "$loxe" --dir station --com1 "sim:$work/saturated.cap,loop" > loxe.log 2>&1) &
 loxe_pid=$!
+started "$loxe_pid"
 sleep "$settle"
 kill -0 "$loxe_pid" 2> /dev/null || { echo "window_cpu: the program ended early:" >&2; cat "$work/loxe.log" >&2; exit 1; }
 if grep -q "running headless" "$work/loxe.log"; then
