@@ -12,6 +12,16 @@ stop_started() {
   if [ "${LOXE_KEEP:-0}" = 1 ]; then echo "$(basename "$0" .sh): the run is in $work"; else rm -rf "$work"; fi
 }
 
+# The run's directory $work, with a copy of the bundled station and the saturating capture; what the
+# script starts is stopped when it ends, and an interrupt ends it.
+set_up_run() {
+  work=$(mktemp -d)
+  trap stop_started EXIT
+  trap 'exit 1' INT TERM
+  make_station "$source_dir" "$work/station"
+  saturating_capture "$source_dir" "$work/saturated.cap"
+}
+
 # A copy of the bundled station with the directories a station keeps (as `make run` makes them).
 make_station() {
   cp -R "$1/data/station" "$2"

@@ -29,13 +29,8 @@ for program in loxe loxe-tncsim loxe-pty-reader; do
   [ -x "$build/$program" ] || { echo "pty_cpu: no $build/$program (build it first)" >&2; exit 2; }
 done
 
-work=$(mktemp -d)
 . "$source_dir/bench/cpu_common.sh"
-trap stop_started EXIT
-trap 'exit 1' INT TERM
-
-make_station "$source_dir" "$work/station"
-saturating_capture "$source_dir" "$work/saturated.cap"
+set_up_run
 
 # Starts a simulator; its pseudo-terminal goes into $terminal, its process id into $sim_pid.
 start_simulator() {

@@ -23,13 +23,8 @@ loxe=$(cd "$build" && pwd)/loxe
 [ -x "$loxe" ] || { echo "window_cpu: no program at $loxe (build it first)" >&2; exit 2; }
 command -v Xvfb > /dev/null || { echo "window_cpu: Xvfb is needed" >&2; exit 2; }
 
-work=$(mktemp -d)
 . "$source_dir/bench/cpu_common.sh"
-trap stop_started EXIT
-trap 'exit 1' INT TERM
-
-make_station "$source_dir" "$work/station"
-saturating_capture "$source_dir" "$work/saturated.cap"
+set_up_run
 
 # Xvfb names the display it took once it is ready.
 mkfifo "$work/display"
