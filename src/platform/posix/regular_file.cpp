@@ -28,25 +28,32 @@ bool read_regular_file(const std::string& path, std::size_t max_bytes, std::stri
     ok = false;
   }
   text.clear();
-  char buffer[16384];
-  while (ok) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      reason = std::strerror(errno);
+  if (ok) {
+    if (const int err = read_rest(fd, text, max_bytes); err != 0) {
+      reason = std::strerror(err);
       ok = false;
-      break;
-    }
-    text.append(buffer, static_cast<std::size_t>(n));
-    // A file that grows while it is read is cut off at the limit all the same.
-    if (text.size() > max_bytes) {
+    } else if (text.size() > max_bytes) {
+      // A file that grows while it is read is cut off at the limit all the same.
       reason = "it is larger than " + std::to_string(max_bytes) + " bytes";
       ok = false;
     }
   }
   ::close(fd);
   return ok;
+}
+
+int read_rest(int fd, std::string& text, std::size_t max_bytes) {
+  char buffer[16384];
+  while (text.size() <= max_bytes) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  return 0;
 }
 
 }  // namespace loxe::platform

@@ -10,4 +10,8 @@ namespace loxe::platform {
 // Answers false with the reason when `path` is not a readable regular file of at most `max_bytes`.
 bool read_regular_file(const std::string& path, std::size_t max_bytes, std::string& text, std::string& reason);
 
+// Appends what is left to read from `fd` to `text`, stopping once `text` holds more than `max_bytes`.
+// Answers 0, or the system's error number of a read that failed.
+int read_rest(int fd, std::string& text, std::size_t max_bytes);
+
 }  // namespace loxe::platform

@@ -11,7 +11,10 @@
 #include <algorithm>
 #include <cstring>
 #include <cerrno>
+#include <limits>
 #include <utility>
+
+#include "platform/posix/regular_file.hpp"
 
 namespace loxe::platform {
 
@@ -394,19 +397,9 @@ std::unique_ptr<InputFile> StationFiles::open_read(std::string_view name) {
       return error::kFileNotFound;
     }
     text.clear();
-    char buffer[16384];
-    while (true) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n == 0) break;
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        ::close(fd);
-        return error::kDeviceIo;
-      }
-      text.append(buffer, static_cast<std::size_t>(n));
-    }
+    const int err = read_rest(fd, text, std::numeric_limits<std::size_t>::max());
     ::close(fd);
-    return 0;
+    return err != 0 ? error::kDeviceIo : 0;
   });
   if (failure != 0) return nullptr;
   return std::make_unique<StationInputFile>(std::move(text), errors_);
