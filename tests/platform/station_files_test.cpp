@@ -323,6 +323,49 @@ TEST_F(StationFilesTest, ReplacementIsCompleteOrNothing) {
   EXPECT_THAT(errors.raised, IsEmpty());
 }
 
+TEST_F(StationFilesTest, ReplacedFileKeepsItsPermissionsAndANewOneGetsTheUsualOnes) {
+  const mode_t mask = ::umask(022);
+  dir.write("SHARED.BK", "old\r\n");
+  // Bits the creation mask would take from a new file stay on a replaced one.
+  fs::permissions(dir.path() / "SHARED.BK", fs::perms(0666));
+  dir.write("PRIVATE.BK", "old\r\n");
+  fs::permissions(dir.path() / "PRIVATE.BK", fs::perms(0600));
+  for (const char* name : {"shared.bk", "PRIVATE.BK", "NEW.BK"}) {
+    auto out = files.open_write(name);
+    ASSERT_NE(out, nullptr) << name;
+    out->write_line("new");
+    EXPECT_TRUE(out->close()) << name;
+  }
+  ::umask(mask);
+  const auto mode_of = [&](const char* file) {
+    struct stat info {};
+    EXPECT_EQ(::stat((dir.path() / file).c_str(), &info), 0) << file;
+    return info.st_mode & 07777;
+  };
+  EXPECT_EQ(mode_of("SHARED.BK"), 0666u);
+  EXPECT_EQ(mode_of("PRIVATE.BK"), 0600u);
+  EXPECT_EQ(mode_of("NEW.BK"), 0644u);
+  EXPECT_EQ(dir.read("SHARED.BK"), "new\r\n");
+  EXPECT_THAT(entries(), ElementsAre("NEW.BK", "PRIVATE.BK", "SHARED.BK"));
+}
+
+TEST_F(StationFilesTest, TemporaryFilesLeftByAnEarlierWriterAreSteppedOver) {
+  // Every name this process could give its next temporary files is taken, as a process with the same
+  // number that died half-way would leave them.
+  const std::string stem = ".BACKUP.BK.writing-" + std::to_string(::getpid()) + "-";
+  for (int i = 0; i < 1000; ++i) dir.write(stem + std::to_string(i), "stale");
+  std::vector<std::string> before = entries();
+  auto out = files.open_write("BACKUP.BK");
+  ASSERT_NE(out, nullptr);
+  out->write_line("new");
+  EXPECT_TRUE(out->close());
+  EXPECT_EQ(dir.read("BACKUP.BK"), "new\r\n");
+  before.push_back("BACKUP.BK");
+  std::sort(before.begin(), before.end());
+  EXPECT_EQ(entries(), before);  // the stale files are left alone, none is reused
+  EXPECT_THAT(errors.raised, IsEmpty());
+}
+
 TEST_F(StationFilesTest, AppendAddsToTheEndOrStartsTheFile) {
   dir.write("LOGS/BL1.LOG", "a\r\n");
   for (const char* name : {"logs\\bl1.log", "LOGS\\NEW.LOG"}) {

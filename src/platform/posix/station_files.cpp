@@ -110,9 +110,9 @@ int error_from_errno(int err) {
 bool stat_path(const std::string& path, struct stat& info) { return ::stat(path.c_str(), &info) == 0; }
 
 // The entry of `directory` that a part names: the exact spelling when it exists, else the first (in
-// sorted order, so the answer is the same every time) whose name differs only in case.
-std::optional<std::string> find_entry(const std::string& directory, const std::string& part) {
-  struct stat info {};
+// sorted order, so the answer is the same every time) whose name differs only in case. `info` is
+// left with what stat says of the entry found.
+std::optional<std::string> find_entry(const std::string& directory, const std::string& part, struct stat& info) {
   if (stat_path(directory + "/" + part, info)) return part;
   DIR* dir = ::opendir(directory.c_str());
   if (dir == nullptr) return std::nullopt;
@@ -122,21 +122,80 @@ std::optional<std::string> find_entry(const std::string& directory, const std::s
     if (same_ignoring_case(found, part) && (!best || found < *best)) best = std::string(found);
   }
   ::closedir(dir);
+  if (best && !stat_path(directory + "/" + *best, info)) return std::nullopt;
   return best;
 }
 
 // Resolves the directory parts below the root. Answers 0 or 76 (a part is missing or not a directory).
+// Each part is looked at once: finding it below its parent also says the parent is a directory.
 int resolve_directories(const std::string& root, const std::vector<std::string>& parts, std::string& path) {
   path = root;
   struct stat info {};
-  if (!stat_path(path, info) || !S_ISDIR(info.st_mode)) return error::kPathNotFound;
+  if (parts.empty() && (!stat_path(path, info) || !S_ISDIR(info.st_mode))) return error::kPathNotFound;
   for (const std::string& part : parts) {
-    const auto found = find_entry(path, part);
-    if (!found) return error::kPathNotFound;
-    path += "/" + *found;
-    if (!stat_path(path, info) || !S_ISDIR(info.st_mode)) return error::kPathNotFound;
+    const auto found = find_entry(path, part, info);
+    if (!found || !S_ISDIR(info.st_mode)) return error::kPathNotFound;
+    path += '/';
+    path += *found;
   }
   return 0;
+}
+
+// Where a DOS name lives below `root`, with what stat says of the file when it exists (`exists`).
+std::optional<std::string> resolve_name(const std::string& root, std::string_view name, bool must_exist, int& error_number,
+                                        struct stat& info, bool& exists) {
+  exists = false;
+  DosName parts;
+  error_number = split_dos_name(name, false, parts);
+  if (error_number != 0) return std::nullopt;
+  std::string path;
+  error_number = resolve_directories(root, parts.directories, path);
+  if (error_number != 0) return std::nullopt;
+  if (const auto found = find_entry(path, parts.last, info)) {
+    exists = true;
+    return path + "/" + *found;
+  }
+  if (must_exist) {
+    error_number = error::kFileNotFound;
+    return std::nullopt;
+  }
+  return path + "/" + parts.last;
+}
+
+// The process's file-creation mask, read once (reading it means setting it).
+mode_t creation_mask() {
+  static const mode_t mask = [] {
+    const mode_t m = ::umask(0);
+    ::umask(m);
+    return m;
+  }();
+  return mask;
+}
+
+// Makes a new, empty file beside `target` for a writer to fill, with `mode` as its permissions;
+// answers its descriptor (or -1 with errno set) and its path. The name starts with a dot, so it is
+// never listed as a station file, and carries the process number and a count, so that writers do not
+// meet. Names left behind by a process that died are stepped over; should many be in the way, a
+// random name is made instead.
+int create_temporary_beside(const std::string& target, mode_t mode, std::string& temp_path) {
+  static unsigned counter = 0;
+  const auto slash = target.rfind('/');
+  const std::string stem = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".writing-";
+  const std::string numbered = stem + std::to_string(::getpid()) + "-";
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    temp_path = numbered + std::to_string(counter++);
+    const int fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      // The creation mask may have taken bits a replaced file had.
+      if ((mode & ~creation_mask()) != mode) ::fchmod(fd, mode);
+      return fd;
+    }
+    if (errno != EEXIST) return -1;
+  }
+  temp_path = stem + "XXXXXX";
+  const int fd = ::mkostemp(temp_path.data(), O_CLOEXEC);
+  if (fd >= 0) ::fchmod(fd, mode);
+  return fd;
 }
 
 // Writes all of `text`, answering 0 or errno.
@@ -368,18 +427,9 @@ StationFiles::StationFiles(std::string root, ErrorChannel& errors) : root_(std::
 }
 
 std::optional<std::string> StationFiles::resolve(std::string_view name, bool must_exist, int& error_number) const {
-  DosName parts;
-  error_number = split_dos_name(name, false, parts);
-  if (error_number != 0) return std::nullopt;
-  std::string path;
-  error_number = resolve_directories(root_, parts.directories, path);
-  if (error_number != 0) return std::nullopt;
-  if (const auto found = find_entry(path, parts.last)) return path + "/" + *found;
-  if (must_exist) {
-    error_number = error::kFileNotFound;
-    return std::nullopt;
-  }
-  return path + "/" + parts.last;
+  struct stat info {};
+  bool exists = false;
+  return resolve_name(root_, name, must_exist, error_number, info, exists);
 }
 
 std::unique_ptr<InputFile> StationFiles::open_read(std::string_view name) {
@@ -412,25 +462,19 @@ std::unique_ptr<OutputFile> StationFiles::open_write(std::string_view name) {
   int reason = 0;  // the system's, when the file could not be made
   const int failure = with_trap(errors_, [&] {
     int number = 0;
-    const auto path = resolve(name, false, number);
+    struct stat info {};
+    bool exists = false;
+    const auto path = resolve_name(root_, name, false, number, info, exists);
     if (!path) return number;
     target_path = *path;
     // A new file gets the permissions a new file would get; a replaced one keeps its own.
-    mode_t mode = 0;
-    struct stat info {};
-    if (stat_path(target_path, info)) {
+    mode_t mode = 0666 & ~creation_mask();
+    if (exists) {
       if (!S_ISREG(info.st_mode)) return error::kDeviceIo;
       mode = info.st_mode & 07777;
-    } else {
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      mode = 0666 & ~mask;
     }
-    const auto slash = target_path.rfind('/');
-    temp_path = target_path.substr(0, slash + 1) + "." + target_path.substr(slash + 1) + ".writing-XXXXXX";
-    fd = ::mkostemp(temp_path.data(), O_CLOEXEC);
+    fd = create_temporary_beside(target_path, mode, temp_path);
     if (fd < 0) return reason = errno, error_from_errno(errno);
-    ::fchmod(fd, mode);
     return 0;
   });
   if (failure != 0) {
@@ -468,9 +512,9 @@ std::unique_ptr<OutputFile> StationFiles::open_append(std::string_view name) {
 
 bool StationFiles::exists(std::string_view name) {
   int number = 0;
-  const auto path = resolve(name, true, number);
   struct stat info {};
-  return path && stat_path(*path, info) && S_ISREG(info.st_mode);
+  bool exists = false;
+  return resolve_name(root_, name, true, number, info, exists) && S_ISREG(info.st_mode);
 }
 
 std::vector<std::string> StationFiles::list(std::string_view pattern) {
