@@ -47,7 +47,7 @@ void shift_down(std::array<T, N>& values, int removed, int last) {
 // --- P-list entries with their parallel tables ---
 
 void blank_p_entry(StationLists& l, int index) {
-  l.p_list[at(index)] = text::blank_record(pos::kWidth);
+  l.p_list[at(index)].assign(at(pos::kWidth), ' ');
   l.mark_flags[at(index)] = false;
   l.object_send_time[at(index)] = 0;
   l.object_send_interval[at(index)] = 0;
@@ -83,8 +83,8 @@ void remove_p_entry(StationLists& l, int removed, int last) {
 // --- LATEST entries with their paths and heard counts ---
 
 void blank_latest_entry(StationLists& l, int index) {
-  l.latest[at(index)] = text::blank_record(bcn::kWidth);
-  l.paths[at(index)] = text::blank_record(path_record::kWidth);
+  l.latest[at(index)].assign(at(bcn::kWidth), ' ');
+  l.paths[at(index)].assign(at(path_record::kWidth), ' ');
   if (!has_heard_column(index)) return;
   for (auto& slot : l.heard) slot[at(index)] = 0;
 }
@@ -200,11 +200,12 @@ void add_to_p_list(Station& station, std::string_view callsign) {
   l.p_count = count;
   l.p_index = count;
 
-  std::string record = text::blank_record(pos::kWidth);
+  // Made in the room the entry already has.
+  std::string& record = l.p_list[at(count)];
+  record.assign(at(pos::kWidth), ' ');
   set_field(record, pos::kCallsign, callsign);
   set_field(record, pos::kReceiveTime, station.time.ddhhmm);
   set_field(record, pos::kAddTail, pos::kAddTailText);
-  l.p_list[at(count)] = record;
   l.object_send_time[at(count)] = 0;
   l.object_send_interval[at(count)] = kFirstObjectIntervalSeconds;
   l.mark_flags[at(count)] = false;

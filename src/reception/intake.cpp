@@ -154,20 +154,22 @@ void station_bookkeeping(core::Station& station) {
 // place of the sender's callsign, and the sender's tag goes to columns 76-80 of its record.
 void object_rewrite(core::Station& station) {
   CurrentPacket& p = station.reception.packet;
-  const std::string name_field = text::fit(text::left(p.information, kObjectNameWidth), kObjectNameWidth) + " ";
-  std::string line = name_field;
-  line += text::mid(p.line, p.source_end + 1, p.separator - p.source_end);
+  // The rewritten line is made in the room the last rewrite left, then takes the line's place.
+  std::string& line = p.rewritten_line;
+  text::fit_into(line, text::left_view(p.information, kObjectNameWidth), kObjectNameWidth);
+  line += ' ';
+  p.callsign_field.assign(line);
+  line += text::mid_view(p.line, p.source_end + 1, p.separator - p.source_end);
   const int separator = static_cast<int>(line.size());
-  line += text::mid(p.information, kMarkerOffset);
+  line += text::mid_view(p.information, kMarkerOffset);
   line.append(kObjectPadding, ' ');
   text::set_field(line, separator + kOwnerTagOffset, pos::kOwnerTag.width, "<" + text::right(p.source, 3) + ">");
 
-  p.line = std::move(line);
+  p.line.swap(line);
   p.separator = separator;
-  p.line_length = static_cast<int>(text::trim_right(p.line).size());
-  p.callsign_field = name_field;
-  p.callsign = text::left(name_field, kObjectNameWidth);
-  p.information = information_field(p);
+  p.line_length = static_cast<int>(text::trim_right_view(p.line).size());
+  p.callsign.assign(text::left_view(p.callsign_field, kObjectNameWidth));
+  p.information.assign(information_field(p));
 }
 
 void run_position_decoders(core::Station& station) {

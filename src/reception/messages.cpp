@@ -193,9 +193,9 @@ void mail_log(core::Station& station, std::string_view addressee) {
   const CurrentPacket& p = station.reception.packet;
   const std::string text = text::mid(p.line, p.separator + kAddresseeWidth + 1, kMailTextWidth);
   if (text::to_upper(text::left(text, 4)) == ":ACK") return;
-  const std::string heard = text::trim_right(text);
+  const std::string_view heard = text::trim_right_view(text);
   for (int i = 1; i <= kMailLinesUsed; ++i) {
-    if (text::trim_right(text::mid(l.mail_lines[at(i)], kMailHeadWidth + 1)) == heard) return;
+    if (text::trim_right_view(text::mid_view(l.mail_lines[at(i)], kMailHeadWidth + 1)) == heard) return;
   }
   l.mail_line = l.mail_line >= 1 && l.mail_line < kMailLinesUsed ? l.mail_line + 1 : 1;
   const std::string head = text::right(text::trim_right(p.source), 4) + ">" + text::right(text::trim_right(addressee), 4);

@@ -25,6 +25,8 @@ struct CurrentPacket {
   // station still reads "NEW" leaves its comment here instead, to become the station's beacon text.
   std::string information;
   int accept = 0;                // 0 = reject
+  std::string rewritten_line;    // room for an object rewrite, kept between packets
+
 };
 
 // What the message handling remembers between keys. (The repeated acknowledgement waits in the
