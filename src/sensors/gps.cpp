@@ -422,7 +422,7 @@ void bare_gga_repair(core::Station& station) {
   const std::string& line = p.line;
   const int o = p.separator;
   // Positions below count from the separator.
-  const auto at = [&](int position, int length) { return text::mid(line, o + position, length); };
+  const auto at = [&](int position, int length) { return text::mid_view(line, o + position, length); };
   const auto comma_from = [&](int position) {
     const int found = text::instr(line, ",", o + position);
     return found == 0 ? 0 : found - o;
