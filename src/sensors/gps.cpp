@@ -45,21 +45,21 @@ constexpr int kReadNoticeColumn = 60;
 constexpr int kNoticeColumn = 17;
 
 struct Scanner {
-  const std::string& sentence;
-  int& pointer;
+  std::string_view sentence;
+  int pointer;  // 1-based position where the next field scan starts
   core::Station& station;
 
   // Moves the pointer just past the next comma. The flag is set when there is no further comma, when
   // the field reached is empty, or when the pointer has run out of the scanned part of the sentence.
   void next(bool& error) {
     if (pointer >= 1 && pointer <= kLastScannedPosition) {
-      const int comma = text::instr(sentence, ",", pointer);
-      if (comma == 0) {
+      const std::size_t comma = sentence.find(',', static_cast<std::size_t>(pointer - 1));
+      if (comma == std::string_view::npos) {
         error = true;
         return;
       }
-      pointer = comma + 1;
-      if (text::mid_view(sentence, pointer, 1) == ",") error = true;
+      pointer = static_cast<int>(comma) + 2;
+      if (comma + 1 < sentence.size() && sentence[comma + 1] == ',') error = true;
       return;
     }
     error = true;
@@ -67,15 +67,15 @@ struct Scanner {
     pointer = 1;
   }
 
-  // `width` characters of the field the pointer stands on. A field shorter than that (fewer
-  // decimals than usual, or the sentence's end) is blank-padded, so the record keeps its columns.
-  std::string take(int width) const {
-    std::string_view text = text::mid_view(sentence, pointer, width);
-    const auto comma = text.find_first_of(",*");
-    if (comma != std::string_view::npos) text = text.substr(0, comma);
-    std::string out;
-    text::append_fit(out, text, width);
-    return out;
+  // At most `width` characters of the field the pointer stands on, up to its comma or the "*" of
+  // the checksum. Records take it with append_fit: a field shorter than that (fewer decimals than
+  // usual, or the sentence's end) is blank-padded, so the record keeps its columns.
+  std::string_view take(int width) const {
+    const std::string_view text = text::mid_view(sentence, pointer, width);
+    for (std::size_t k = 0; k < text.size(); ++k) {
+      if (text[k] == ',' || text[k] == '*') return text.substr(0, k);
+    }
+    return text;
   }
 };
 
@@ -106,12 +106,16 @@ void lock_clock_to_gps(core::Station& station, const std::string& hhmmss) {
   station.platform.speaker->bell();
 }
 
-// The time-stamp field from the time field after the pointer: "z" + day + HHMM of UTC.
-std::string time_field(core::Station& station, Scanner& scan) {
+// The time-stamp field from the time field after the pointer into `stamp`: "z" + day + HHMM of UTC.
+void time_field(core::Station& station, Scanner& scan, std::string& stamp) {
   bool error = false;
   scan.next(error);
-  if (error) return "*******";
-  const std::string hhmmss = scan.take(6);
+  if (error) {
+    stamp = "*******";
+    return;
+  }
+  std::string hhmmss;
+  text::append_fit(hhmmss, scan.take(6), 6);
   int day = station.clock().now().day;
   const double offset = station.settings.utc_offset_hours;
   // West of Greenwich the UTC date runs ahead of the local one in the evening.
@@ -120,29 +124,25 @@ std::string time_field(core::Station& station, Scanner& scan) {
     if (day == 32) day = 1;
   }
   if (station.settings.gps_time_wait) lock_clock_to_gps(station, hhmmss);
-  std::string field = "z" + text::two_digits(day);
-  field += text::left_view(hhmmss, 4);
-  return field;
+  stamp.assign(1, 'z');
+  stamp += text::two_digits(day);
+  stamp.append(hhmmss, 0, 4);
 }
 
 // "/" + latitude + N/S + "/" + longitude + E/W. Answers false (and says so on row 1) when a field is
 // missing or empty.
 bool latitude_longitude_field(core::Station& station, Scanner& scan, std::string& result) {
   bool error = false;
-  scan.next(error);
-  const std::string latitude = scan.take(kLatitudeWidth);
-  scan.next(error);
-  const std::string north_south = scan.take(1);
-  scan.next(error);
-  const std::string longitude = scan.take(kLongitudeWidth);
-  scan.next(error);
-  const std::string east_west = scan.take(1);
   result.assign(1, '/');
-  result += latitude;
-  result += north_south;
+  scan.next(error);
+  text::append_fit(result, scan.take(kLatitudeWidth), kLatitudeWidth);
+  scan.next(error);
+  text::append_fit(result, scan.take(1), 1);
   result += '/';
-  result += longitude;
-  result += east_west;
+  scan.next(error);
+  text::append_fit(result, scan.take(kLongitudeWidth), kLongitudeWidth);
+  scan.next(error);
+  text::append_fit(result, scan.take(1), 1);
   if (!error) return true;
   console::print_at(station, 1, kNoticeColumn, " BAD NMEA L/L: " + text::fit(result, 19));
   frame_row_one(station, 132, 402, 12);
@@ -151,26 +151,31 @@ bool latitude_longitude_field(core::Station& station, Scanner& scan, std::string
 
 // The symbol from the SSID of the record prefix, or the one a station announces in its text as
 // "{s}"; the own station keeps its own symbol. The altitude is kept only for things that fly or climb.
-std::string choose_symbol(core::Station& station, const std::string& prefix, int index) {
-  const int dash = text::instr(prefix, "-");
-  const std::string_view ssid = dash > 0 ? text::mid_view(prefix, dash + 1, 2) : text::left_view(prefix, 2);
+char choose_symbol(core::Station& station, std::string_view prefix, int index) {
+  const std::size_t dash = prefix.find('-');
+  const std::string_view ssid = dash != std::string_view::npos ? prefix.substr(dash + 1, 2) : text::left_view(prefix, 2);
   struct SsidSymbol {
-    const char* ssid;
-    const char* symbol;
+    std::string_view ssid;
+    char symbol;
   };
-  static constexpr SsidSymbol kSymbols[] = {{"4 ", "b"}, {"5 ", "Y"}, {"6 ", "o"}, {"7 ", "'"},
-                                            {"8 ", "s"}, {"9 ", ">"}, {"10", "S"}, {"11", "O"}};
-  std::string symbol = "/";
+  static constexpr SsidSymbol kSymbols[] = {{"4 ", 'b'}, {"5 ", 'Y'}, {"6 ", 'o'}, {"7 ", '\''},
+                                            {"8 ", 's'}, {"9 ", '>'}, {"10", 'S'}, {"11", 'O'}};
+  char symbol = '/';
   for (const SsidSymbol& s : kSymbols) {
     if (ssid == s.ssid) symbol = s.symbol;
   }
   const int latest = station.lists.latest_index;
   if (latest > 0 && latest <= core::kLatestLast) {
     const std::string& text = station.lists.latest[static_cast<std::size_t>(latest)];
-    if (text::mid_view(text, 18, 1) == "{" && text::mid_view(text, 20, 1) == "}") symbol = text::mid_view(text, 19, 1);
+    // "{" in column 18, the symbol in 19, "}" in 20.
+    if (text.size() >= 20 && text[17] == '{' && text[19] == '}') symbol = text[18];
   }
-  if (symbol != "o" && symbol != "B" && symbol != "'") station.sensors.gps.altitude.clear();
-  if (index == 0) symbol = core::field(station.lists.p_list[0], pos::kSymbol);
+  if (symbol != 'o' && symbol != 'B' && symbol != '\'') station.sensors.gps.altitude.clear();
+  if (index == 0) {
+    const std::string& own = station.lists.p_list[0];
+    const auto at = static_cast<std::size_t>(pos::kSymbol.column - 1);
+    symbol = at < own.size() ? own[at] : ' ';
+  }
   return symbol;
 }
 
@@ -187,7 +192,7 @@ void build_record(core::Station& station, const std::string& prefix, bool deferr
   }
   if (index < 0 || index > core::kPListLast) return;
   lists.p_index = index;
-  g.symbol = choose_symbol(station, prefix, index);
+  g.symbol.assign(1, choose_symbol(station, prefix, index));
   reception::Reception& r = station.reception;
   // fit(fit(prefix, 10) + DDHHMM + " " + fit(time stamp, 7) + position + fit(symbol, 1) +
   // fit(course/speed, 7) + altitude + comment, 80), written in place.
@@ -223,7 +228,7 @@ bool gga_sentence(core::Station& station, Scanner& scan) {
     console::print_at(station, 24, 1, text::fit(" GGA DATA:  " + text::mid(scan.sentence, scan.pointer + 1), 80));
     console::frame_text_row(station, 24, 15);
   }
-  g.time_stamp = time_field(station, scan);
+  time_field(station, scan, g.time_stamp);
   if (!latitude_longitude_field(station, scan, g.latitude_longitude)) return false;
   g.fix_comment = text::mid_view(scan.sentence, scan.pointer + 2, 1) == "1" ? "/GGA FIX" : "/Last gps fix";
 
@@ -233,8 +238,12 @@ bool gga_sentence(core::Station& station, Scanner& scan) {
     scan.next(error);
     const int altitude_at = scan.pointer;
     scan.next(error);
-    const std::string altitude = text::mid(scan.sentence, altitude_at, scan.pointer - altitude_at - 1);
-    if (!error && !altitude.empty()) g.altitude = "'" + altitude + " Altitude";
+    const std::string_view altitude = text::mid_view(scan.sentence, altitude_at, scan.pointer - altitude_at - 1);
+    if (!error && !altitude.empty()) {
+      g.altitude.assign(1, '\'');
+      g.altitude += altitude;
+      g.altitude += " Altitude";
+    }
   } else {
     g.fix_comment = "/PACCOMM 3.1 GGA ";
   }
@@ -257,20 +266,32 @@ bool gll_sentence(core::Station& station, Scanner& scan, int offset) {
   return true;
 }
 
+// CCC/SSS: course and speed, each blank-padded to three characters.
+void course_speed_text(std::string& out, std::string_view course, std::string_view speed) {
+  out.clear();
+  text::append_fit(out, course, kSpeedCourseWidth);
+  out += '/';
+  text::append_fit(out, speed, kSpeedCourseWidth);
+}
+
 // Fix parts of an RMC; answers false when the sentence has no usable position.
 bool rmc_sentence(core::Station& station, Scanner& scan) {
   GpsState& g = station.sensors.gps;
-  g.time_stamp = time_field(station, scan);
+  time_field(station, scan, g.time_stamp);
   bool status_error = false;
   scan.next(status_error);
   if (status_error) return false;
   if (!latitude_longitude_field(station, scan, g.latitude_longitude)) return false;
   bool error = false;
   scan.next(error);
-  const std::string speed = scan.take(kSpeedCourseWidth);
+  const std::string_view speed = scan.take(kSpeedCourseWidth);
   scan.next(error);
-  const std::string course = scan.take(kSpeedCourseWidth);
-  g.course_speed = error ? "NUL/NUL" : course + "/" + speed;
+  const std::string_view course = scan.take(kSpeedCourseWidth);
+  if (error) {
+    g.course_speed = "NUL/NUL";
+  } else {
+    course_speed_text(g.course_speed, course, speed);
+  }
   g.fix_comment = "/RMC Fix";
   return true;
 }
@@ -318,9 +339,7 @@ bool checksum_agrees(const std::string& sentence, int offset) {
 
 void nmea_sentence(core::Station& station, const std::string& sentence, int offset, const std::string& record_prefix) {
   GpsState& g = station.sensors.gps;
-  g.sentence = sentence;
-  g.field_pointer = offset + 7;
-  Scanner scan{g.sentence, g.field_pointer, station};
+  Scanner scan{sentence, offset + 7, station};
   const std::string_view type = text::mid_view(sentence, offset + 4, 3);
   if (!checksum_agrees(sentence, offset)) return;
 
@@ -363,19 +382,20 @@ void vtg_sentence(core::Station& station, const std::string& sentence, int offse
   if (waiting == 0 || std::fabs(station.now() - waiting) > kCourseSpeedWaitSeconds) return;
   if (station.reception.deferred_index != index) return;
 
-  GpsState& g = station.sensors.gps;
-  g.sentence = sentence;
-  g.field_pointer = offset + 7;
-  Scanner scan{g.sentence, g.field_pointer, station};
+  Scanner scan{sentence, offset + 7, station};
   bool error = false;
   scan.next(error);
-  const std::string course = scan.take(kSpeedCourseWidth);
+  const std::string_view course = scan.take(kSpeedCourseWidth);
   for (int k = 0; k < 4; ++k) scan.next(error);
-  const std::string speed = scan.take(kSpeedCourseWidth);
+  const std::string_view speed = scan.take(kSpeedCourseWidth);
   // A VTG without its course or speed (a receiver standing still leaves the course empty) adds
   // nothing; the fix it follows is stored as it was.
-  const std::string course_speed =
-      error ? core::field(station.reception.deferred_position_record, pos::kCourseSpeed) : course + "/" + speed;
+  std::string course_speed;
+  if (error) {
+    course_speed = core::field(station.reception.deferred_position_record, pos::kCourseSpeed);
+  } else {
+    course_speed_text(course_speed, course, speed);
+  }
   reception::merge_course_speed(station, record_prefix, course_speed);
 }
 

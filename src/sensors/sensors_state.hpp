@@ -1,8 +1,7 @@
 #pragma once
 // The sensor subsystem's state: what the readers of the GPS, the weather station and the DF unit
-// keep from one reading to the next: the NMEA sentence being decoded with its field pointer and the
-// parts of the fix built from it, the SATNAV fix parts, the rain history and the temporary beam
-// heading.
+// keep from one reading to the next: the parts of the fix built from an NMEA sentence, the SATNAV
+// fix parts, the rain history and the temporary beam heading.
 
 #include <array>
 #include <string>
@@ -19,8 +18,6 @@ struct RainHistory {
 };
 
 struct GpsState {
-  std::string sentence;   // the sentence being decoded
-  int field_pointer = 1;  // 1-based position where the next field scan starts
   // The parts of the fix being built.
   std::string time_stamp;          // "z" + DDHHMM, or "*******"
   std::string latitude_longitude;  // "/DDMM.mmN/DDDMM.mmW"
