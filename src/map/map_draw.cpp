@@ -39,14 +39,6 @@ int text_row_height(const core::Station& station) {
 
 int rounded(double v) { return static_cast<int>(std::lround(v)); }
 
-// lround for a coordinate near the page (well inside +-2^52), without the library call: the
-// fraction left by truncation is exact, so halves still go away from zero.
-int rounded_near_page(double v) {
-  const auto whole = static_cast<std::int64_t>(v);
-  const double fraction = v - static_cast<double>(whole);
-  return static_cast<int>(whole + (fraction >= 0.5) - (fraction <= -0.5));
-}
-
 bool near_page(double x, double y, double width, double height) {
   return x > -kDirectLimit && x < width + kDirectLimit && y > -kDirectLimit && y < height + kDirectLimit;
 }

@@ -48,14 +48,26 @@ constexpr char kWeatherSymbol = '_';
 constexpr char kDfSymbol = '\\';
 constexpr char kKilledBlank = ' ';
 
-// The value of a course or speed text; weather reports put "%" in these columns, which counts as 0.
-double course_value(const std::string& text) { return text.find('%') != std::string::npos ? 0 : text::val(text); }
+constexpr core::Column kCourse{45, 3};
+constexpr core::Column kSpeed{49, 3};
 
-// A course or speed text as kept: "000" when its value is 0.
-std::string course_text_of(const std::string& text, double value) { return value == 0 ? std::string("000") : text; }
+// The value of a course or speed text; weather reports put "%" in these columns, which counts as 0.
+double course_value(std::string_view text) { return text.find('%') != std::string_view::npos ? 0 : text::val(text); }
+
+// A field of the record into `out`, padded with blanks to its width; written over what `out` held, so
+// that decoding station after station reuses the same texts.
+void assign_field(std::string& out, std::string_view record, core::Column at) {
+  out.assign(core::field_view(record, at));
+  out.resize(static_cast<std::size_t>(at.width), ' ');
+}
 
 // Hours into the month of a DDHHMM text.
 double month_hours(std::string_view ddhhmm) {
+  // Six digits, as a stored stamp is: each pair read in place.
+  if (ddhhmm.size() == 6 && std::all_of(ddhhmm.begin(), ddhhmm.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    const auto pair = [ddhhmm](std::size_t at) { return (ddhhmm[at] - '0') * 10 + (ddhhmm[at + 1] - '0'); };
+    return pair(0) * 24.0 + pair(2) + pair(4) / 60.0;
+  }
   return text::val(text::mid_view(ddhhmm, 1, 2)) * 24 + text::val(text::mid_view(ddhhmm, 3, 2)) +
          text::val(text::mid_view(ddhhmm, 5, 2)) / 60;
 }
@@ -95,10 +107,27 @@ bool heading_on(const core::Station& station) { return station.view.features.hea
 // symbol, the "*" display is on, or the latest stations are selected and it is fresh.
 bool selected(const core::Station& station, const PlottedStation& p) {
   const std::string& selection = p.symbol_selection;
-  return station.settings.show_all || p.mark || selection == std::string(1, p.symbol) ||
+  return station.settings.show_all || p.mark || (selection.size() == 1 && selection[0] == p.symbol) ||
          station.ui.last_command_key == "*" || (selection == "L" && p.colour != kColourStale);
 }
 
+// A course as the sine and cosine of its angle on the screen (counter-clockwise from east), worked
+// out once for the moves and lines that go along it.
+struct Direction {
+  Direction() = default;
+  explicit Direction(double course) {
+    const double a = (90 - course) / kDegreesPerRadian;
+    sine = std::sin(a);
+    cosine = std::cos(a);
+  }
+  double sine = 0, cosine = 1;
+};
+
+Degrees offset_along(const core::Station& station, const Direction& d, double distance) {
+  const double range = station.view.range;
+  distance = std::min(distance, 4 * range);
+  return {d.sine * distance / kNauticalMilesPerDegree, d.cosine / (centre_cosine(station) * kNauticalMilesPerDegree) * distance};
+}
 
 }  // namespace
 
@@ -120,24 +149,25 @@ void load_station(core::Station& station) { load_station(station, station.lists.
 void decode_station(core::Station& station) {
   PlottedStation& p = station.plotted;
   const std::string& r = p.record;
-  p.callsign = core::field(r, layout::kCallsign);
+  assign_field(p.callsign, r, layout::kCallsign);
   p.colour = kColourDefault;
   station_colour(station);
   const Degrees at = position_text_to_degrees(r);
   p.latitude = at.latitude;
   p.longitude = at.longitude;
 
-  const std::string course = text::field(r, 45, 3);
-  const std::string speed = text::field(r, 49, 3);
-  p.course = course_value(course);
-  p.speed = course_value(speed);
-  p.course_text = course_text_of(course, p.course);
-  p.speed_text = course_text_of(speed, p.speed);
-  p.df_bearing_text = core::field(r, layout::kBearing);
-  p.df_quality_text = core::field(r, layout::kQuality);
+  assign_field(p.course_text, r, kCourse);
+  assign_field(p.speed_text, r, kSpeed);
+  p.course = course_value(p.course_text);
+  p.speed = course_value(p.speed_text);
   // The comment follows the course and speed when the record carries them ("000/000" included);
   // otherwise it starts where they would be.
-  const bool has_course = p.course != 0 || p.speed != 0 || (course == "000" && speed == "000");
+  const bool has_course = p.course != 0 || p.speed != 0 || (p.course_text == "000" && p.speed_text == "000");
+  // A course or speed of value 0 is kept as "000".
+  if (p.course == 0) p.course_text = "000";
+  if (p.speed == 0) p.speed_text = "000";
+  assign_field(p.df_bearing_text, r, layout::kBearing);
+  assign_field(p.df_quality_text, r, layout::kQuality);
   p.comment_column = has_course ? layout::kComment.column : layout::kWholeComment.column;
   p.comment.assign(text::mid_view(r, p.comment_column));
 }
@@ -146,8 +176,11 @@ void station_colour(core::Station& station) {
   PlottedStation& p = station.plotted;
   const std::string& r = p.record;
   p.report_kind = column_char(r, layout::kReportKind);
-  p.receive_stamp = "@" + core::field(r, layout::kReceiveTime);
-  p.report_stamp = text::field(r, layout::kReportKind.column, 1 + layout::kTimeStamp.width);
+  // "@" and the receive time, padded as a field reads.
+  p.receive_stamp.assign(1, '@');
+  p.receive_stamp.append(core::field_view(r, layout::kReceiveTime));
+  p.receive_stamp.resize(1 + static_cast<std::size_t>(layout::kReceiveTime.width), ' ');
+  assign_field(p.report_stamp, r, {layout::kReportKind.column, 1 + layout::kTimeStamp.width});
   p.symbol = column_char(r, layout::kSymbol);
 
   const char kind = p.report_kind;
@@ -161,20 +194,21 @@ void station_colour(core::Station& station) {
   if (wide.size() == 4 && std::equal(wide.begin(), wide.end(), "WIDE", [](char c, char w) { return text::upper_char(c) == w; })) {
     p.colour = kColourWide;
   }
-  if (report_age(station, p.receive_stamp) > kStaleHours) p.colour = kColourStale;
+  const double received_age = report_age(station, p.receive_stamp);
+  if (received_age > kStaleHours) p.colour = kColourStale;
   if (kind == '+') p.colour = kColourUplinked;
   // A report without a time stamp of its own ("!" reports carry "******") is as old as its reception.
   // Blanks past the end of a short record are no digits.
   const std::string_view stamp = core::field_view(r, layout::kTimeStamp);
   const bool stamped = stamp.size() == static_cast<std::size_t>(layout::kTimeStamp.width) &&
                        std::all_of(stamp.begin(), stamp.end(), [](char c) { return c >= '0' && c <= '9'; });
-  p.age = report_age(station, stamped ? p.report_stamp : p.receive_stamp);
+  p.age = stamped ? report_age(station, p.report_stamp) : received_age;
 }
 
 double report_age(const core::Station& station, std::string_view stamp) {
   const core::TimeFields& t = station.time;
   const double now = t.day * 24.0 + t.hour + t.minute / 60.0;
-  double then = month_hours(text::mid(stamp, 2, 6));
+  double then = month_hours(text::mid_view(stamp, 2, 6));
   const char kind = stamp.empty() ? ' ' : stamp[0];
   if (kind == 'z' || kind == 'Z') then += station.settings.utc_offset_hours;
   double age = now - then;
@@ -187,11 +221,7 @@ double report_age(const core::Station& station, std::string_view stamp) {
 }
 
 Degrees dead_reckoning_offset(const core::Station& station, double course, double distance) {
-  const double range = station.view.range;
-  distance = std::min(distance, 4 * range);
-  const double a = (90 - course) / kDegreesPerRadian;
-  return {std::sin(a) * distance / kNauticalMilesPerDegree,
-          std::cos(a) / (centre_cosine(station) * kNauticalMilesPerDegree) * distance};
+  return offset_along(station, Direction(course), distance);
 }
 
 void plot_station(core::Station& station) {
@@ -204,8 +234,11 @@ void plot_station(core::Station& station) {
 
   // Dead reckoning: a moving station is drawn where it should be by now, ringed at the reported place
   // and joined to it. Weather stations report wind in these fields and never move.
+  // The reckoning and the course line both go along the course; neither is drawn for a course of 0.
+  Direction course;
+  if (p.course != 0) course = Direction(p.course);
   if (station.settings.dead_reckoning && p.speed != 0 && p.course != 0 && p.symbol != kWeatherSymbol) {
-    const Degrees moved = dead_reckoning_offset(station, p.course, p.speed * p.age);
+    const Degrees moved = offset_along(station, course, p.speed * p.age);
     if (!std::isnan(x) && !std::isnan(y)) station.display().circle(to_pixel(x), to_pixel(y), kRingRadius, kColourRing);
     const double nx = longitude_to_x(station, p.longitude - moved.longitude);
     const double ny = latitude_to_y(station, p.latitude + moved.latitude);
@@ -222,9 +255,8 @@ void plot_station(core::Station& station) {
   double y2 = y;
   if (p.course != 0 && p.speed >= 0 && heading_on(station)) {
     const double length = std::log(p.speed + 2) * kCourseLineScale;
-    const double angle = (90 - p.course) / kDegreesPerRadian;
-    x2 = x + std::cos(angle) * length / centre_cosine(station);
-    y2 = y - std::sin(angle) * length * station.run.vertical_scale;
+    x2 = x + course.cosine * length / centre_cosine(station);
+    y2 = y - course.sine * length * station.run.vertical_scale;
     if (p.symbol != kKilledBlank) draw_line(station, x, y, x2, y2, kColourCourseLine);
   }
 
@@ -278,7 +310,7 @@ void draw_callsign(core::Station& station, double x, double y, char symbol, doub
   const int row = to_pixel(y / (14 * scale));
   const int column = to_pixel(x / 8 + 3);
   const int room = to_pixel((kCallsignRightEdge - x) / 8);
-  console::print_at(station, row, column, text::left(text::trim_right(callsign), room));
+  console::print_at(station, row, column, text::left_view(text::trim_right_view(callsign), room));
 }
 
 void show_selection_banner(core::Station& station, std::string_view selection) {

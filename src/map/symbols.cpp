@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/station.hpp"
+#include "map/projection.hpp"
 #include "map/symbol_tables.hpp"
 #include "console/prompts.hpp"
 #include "console/screen.hpp"
@@ -198,7 +199,7 @@ std::string ask_menu(core::Station& station, SymbolMenuLevel level, std::string*
 
 int to_pixel(double coordinate) {
   if (std::isnan(coordinate)) return static_cast<int>(-kPixelLimit);
-  return static_cast<int>(std::lround(std::clamp(coordinate, -kPixelLimit, kPixelLimit)));
+  return rounded_near_page(std::clamp(coordinate, -kPixelLimit, kPixelLimit));
 }
 
 void draw_symbol(core::Station& station, char symbol, double x_at, double y_at, int colour) {
