@@ -314,6 +314,19 @@ void Display::draw_cell(std::size_t r, std::size_t col) const {
       std::memset(top + static_cast<std::size_t>(line.row) * kScreenWidth, line.value, 8);
       continue;
     }
+    if (line.x == kFrame) {
+      if ((line.edges & kTopEdge) != 0) std::memset(top + static_cast<std::size_t>(line.row) * kScreenWidth, line.value, 8);
+      if ((line.edges & kBottomEdge) != 0) {
+        std::memset(top + static_cast<std::size_t>(line.last_row) * kScreenWidth, line.value, 8);
+      }
+      // A cell at an end is crossed by the side there only when it is whole: one crossed in part
+      // was drawn before the frame was laid over it.
+      for (const auto& [end, x] : {std::pair{line.first, 0}, std::pair{line.last, 7}}) {
+        if (col != end) continue;
+        for (std::size_t y = line.row; y <= line.last_row; ++y) top[y * kScreenWidth + x] = line.value;
+      }
+      continue;
+    }
     for (std::size_t y = line.row; y <= line.last_row; ++y) top[y * kScreenWidth + line.x] = line.value;
   }
 }
@@ -555,13 +568,16 @@ bool Display::lay_over_pending(std::size_t row, const Overlay& line) {
   RowOverlays& overlays = overlays_[row];
   // An earlier line of the same kind within this one's cells and glyph rows is hidden by it wherever
   // it applies (this one applies to every cell it did, and comes later), so it is dropped.
+  // A frame hides only an earlier frame of the same cells and rows (one inside it keeps its sides).
   std::size_t kept = 0;
   for (std::size_t k = 0; k < overlays.count; ++k) {
     const Overlay& earlier = overlays.lines[k];
-    if (earlier.x == line.x && earlier.first >= line.first && earlier.last <= line.last && earlier.row >= line.row &&
-        earlier.last_row <= line.last_row) {
-      continue;
-    }
+    const bool hidden = line.x == kFrame
+                            ? earlier.x == kFrame && earlier.first == line.first && earlier.last == line.last &&
+                                  earlier.row == line.row && earlier.last_row == line.last_row && earlier.edges == line.edges
+                            : earlier.x == line.x && earlier.first >= line.first && earlier.last <= line.last &&
+                                  earlier.row >= line.row && earlier.last_row <= line.last_row;
+    if (hidden) continue;
     overlays.lines[kept++] = earlier;
   }
   overlays.count = kept;
@@ -575,7 +591,60 @@ bool Display::lay_over_pending(std::size_t row, const Overlay& line) {
   return true;
 }
 
+void Display::frame_pixels(int left, int right, int from, int to, int top_row, int bottom_row, std::uint8_t edges,
+                           std::uint8_t value) {
+  if ((edges & kTopEdge) != 0) fill_pixel_row(from, to, top_row, value);
+  if ((edges & kBottomEdge) != 0) fill_pixel_row(from, to, bottom_row, value);
+  for (const int x : {left, right}) {
+    if (x < from || x > to) continue;
+    for (int y = top_row; y <= bottom_row; ++y) pixels_[static_cast<std::size_t>(y) * kScreenWidth + static_cast<std::size_t>(x)] = value;
+  }
+}
+
+void Display::frame_over_text(int left, int top, int right, int bottom, std::uint8_t value) {
+  // A frame around text rows that are rewritten for every packet: in each text row it crosses, the
+  // pending cells have its part laid over them as one overlay, and only the pixels over cells drawn
+  // already are written now. Its four lines are of one colour, so the order they go in is no matter.
+  const int h = row_height();
+  const auto first = static_cast<std::uint8_t>(left / 8);
+  const auto last = static_cast<std::uint8_t>(right / 8);
+  for (int r = text_row_of(top); r <= text_row_of(bottom); ++r) {
+    const auto row = static_cast<std::size_t>(r);
+    const int row_top = r * h;
+    const int from = std::max(top, row_top);
+    const int to = std::min(bottom, row_top + h - 1);
+    const auto edges = static_cast<std::uint8_t>((from == top ? kTopEdge : 0) | (to == bottom ? kBottomEdge : 0));
+    // Cells the frame crosses only in part are drawn first: an overlay covers whole cells.
+    if (left % 8 != 0) draw_cells_in(left, from, left, to);
+    if (right % 8 != 7) draw_cells_in(right, from, right, to);
+    if (((pending_rows_ >> row) & 1U) == 0 ||
+        !lay_over_pending(row, {writes_, static_cast<std::uint8_t>(from - row_top), first, last, value, kFrame,
+                                static_cast<std::uint8_t>(to - row_top), edges})) {
+      frame_pixels(left, right, left, right, from, to, edges, value);
+      continue;
+    }
+    const auto columns = column_bits(first, last);
+    for (std::size_t word = 0; word < 2; ++word) {
+      for (std::uint64_t idle = columns[word] & ~pending_cells_[row][word]; idle != 0; idle &= idle - 1) {
+        const int c = static_cast<int>(word * 64) + __builtin_ctzll(idle);
+        frame_pixels(left, right, std::max(left, c * 8), std::min(right, c * 8 + 7), from, to, edges, value);
+      }
+    }
+  }
+}
+
 void Display::rectangle(int x1, int y1, int x2, int y2, int colour) {
+  const int left = std::min(x1, x2);
+  const int right = std::max(x1, x2);
+  const int top = std::min(y1, y2);
+  const int bottom = std::max(y1, y2);
+  if (!unseen_ && on_page(left, top) && on_page(right, bottom) && pending_rows_between(top, bottom)) {
+    frame_over_text(left, top, right, bottom, stored_value(colour));
+    pen_x_ = x2;
+    pen_y_ = y2;
+    ++generation_;
+    return;
+  }
   line(x1, y1, x2, y1, colour);
   line(x2, y1, x2, y2, colour);
   line(x2, y2, x1, y2, colour);

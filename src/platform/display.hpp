@@ -231,6 +231,12 @@ class Display {
   // under them.
   void line_over_text_row(int from, int to, int y, std::uint8_t value);
   void line_down_text_column(int x, int from, int to, std::uint8_t value);
+  // The outline of a rectangle on the page, over pending text of the rows it crosses.
+  void frame_over_text(int left, int top, int right, int bottom, std::uint8_t value);
+  // The part of that outline in pixel columns from..to and pixel rows top_row..bottom_row of one text
+  // row; `edges` says whether the top and the bottom are among them.
+  void frame_pixels(int left, int right, int from, int to, int top_row, int bottom_row, std::uint8_t edges,
+                    std::uint8_t value);
   void fill_pixel_row(int from, int to, int y, std::uint8_t value);
   bool cell_pending(std::size_t row, std::size_t column) const {
     return ((pending_cells_[row][column / 64] >> (column % 64)) & 1U) != 0;
@@ -273,11 +279,16 @@ class Display {
   // A solid line drawn over pending cells of a row: drawn over the glyphs of the cells (of columns
   // first..last) whose text was written before it. A horizontal line (x = kWholeCell) covers glyph
   // row `row` of every such cell; a vertical one covers pixel x of the cell, glyph rows row..last_row.
+  // The part of a rectangle's outline in the row (x = kFrame) is its sides, the left pixel of cell
+  // `first` and the right one of cell `last` over glyph rows row..last_row, and its top (glyph row
+  // `row`) and bottom (glyph row `last_row`) across every cell where `edges` says they are in the row.
   static constexpr std::uint8_t kWholeCell = 0xFF;
+  static constexpr std::uint8_t kFrame = 0xFE;
+  static constexpr std::uint8_t kTopEdge = 1, kBottomEdge = 2;
   struct Overlay {
     std::uint32_t drawn = 0;
     std::uint8_t row = 0, first = 0, last = 0, value = 0;
-    std::uint8_t x = kWholeCell, last_row = 0;
+    std::uint8_t x = kWholeCell, last_row = 0, edges = 0;
   };
   static constexpr std::size_t kOverlaysPerRow = 8;
   struct RowOverlays {

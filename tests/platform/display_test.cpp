@@ -516,9 +516,18 @@ TEST(DisplayText, DrawingCellsLaterGivesTheSamePageAsDrawingThemAtOnce) {
             text_row = row;
             break;
           }
-          case 3:  // the frame around a text row
-            both([&](Display& d) { d.rectangle(0, (row - 1) * h, platform::kScreenWidth - 1, row * h - 1, colour); });
+          case 3: {
+            if (any(0, 1) == 0) {  // the frame around a text row
+              both([&](Display& d) { d.rectangle(0, (row - 1) * h, platform::kScreenWidth - 1, row * h - 1, colour); });
+              break;
+            }
+            // Any other frame: over parts of cells, across rows, drawn from any corner, or off the page.
+            const auto edge = [&] { return any(0, 1) == 0 ? 8 * any(0, 80) - any(0, 1) : any(-3, 642); };
+            const int x1 = edge(), x2 = edge();
+            const int y1 = (row - 1) * h + any(-h, h), y2 = y1 + any(-2 * h, 2 * h);
+            both([&](Display& d) { d.rectangle(x1, y1, x2, y2, colour); });
             break;
+          }
           case 4: {  // a horizontal line that may start or end inside a cell
             const int x1 = any(-20, 660), x2 = any(-20, 660);
             const int y = any(0, 3) == 0 ? any(-2, eager.height() + 1) : (row - 1) * h + any(0, h - 1);
@@ -596,6 +605,10 @@ TEST(DisplayText, DrawingCellsLaterGivesTheSamePageAsDrawingThemAtOnce) {
           }
         }
         for (int r = 1; r <= platform::kTextRows; ++r) ASSERT_EQ(unseen.text_row(r), eager.text_row(r)) << step;
+        // Now and then the pages are compared on the way, before later text can cover a fault.
+        if (any(0, 7) == 0) {
+          ASSERT_EQ(eager.pixels(), lazy.pixels()) << step;
+        }
         ASSERT_EQ(std::make_tuple(unseen.cursor_row(), unseen.cursor_column(), unseen.pen_x(), unseen.pen_y(), unseen.draw_colour()),
                   std::make_tuple(eager.cursor_row(), eager.cursor_column(), eager.pen_x(), eager.pen_y(), eager.draw_colour()))
             << step;
@@ -608,16 +621,24 @@ TEST(DisplayText, DrawingCellsLaterGivesTheSamePageAsDrawingThemAtOnce) {
   }
 }
 
-// Lines down the same pixel column of text still to be drawn: a shorter later line hides only its
-// own part of an earlier one, a longer one all of it, and text written in between is not crossed.
-TEST(DisplayText, LinesDownPendingTextKeepWhatEachOneCovers) {
-  const std::vector<std::vector<std::array<int, 3>>> cases = {
-      // {x, y1, y2} after "ABC" at row 2 (pixel rows 14..27); {-1, ...} writes the text again.
-      {{0, 14, 27}, {0, 14, 16}},
-      {{0, 14, 16}, {0, 14, 27}},
-      {{0, 18, 20}, {0, 15, 25}, {0, 14, 19}},
-      {{639, 10, 30}, {639, 20, 21}, {-1, 0, 0}, {639, 25, 26}},
-      {{3, 14, 27}, {4, 14, 27}, {3, 20, 22}},
+// Lines down the same pixel column, and frames, over text still to be drawn: a later one hides only
+// its own part of an earlier one (a shorter line or a smaller frame leaves the rest standing), and
+// text written in between is not crossed.
+TEST(DisplayText, LinesAndFramesOverPendingTextKeepWhatEachOneCovers) {
+  enum Op { kLine, kFrame, kWrite };
+  const std::vector<std::vector<std::array<int, 5>>> cases = {
+      // After the text at row 2 (pixel rows 14..27): {kLine, x, y1, y2}, {kFrame, x1, y1, x2, y2}, or
+      // {kWrite} for the text again.
+      {{kLine, 0, 14, 27}, {kLine, 0, 14, 16}},
+      {{kLine, 0, 14, 16}, {kLine, 0, 14, 27}},
+      {{kLine, 0, 18, 20}, {kLine, 0, 15, 25}, {kLine, 0, 14, 19}},
+      {{kLine, 639, 10, 30}, {kLine, 639, 20, 21}, {kWrite}, {kLine, 639, 25, 26}},
+      {{kLine, 3, 14, 27}, {kLine, 4, 14, 27}, {kLine, 3, 20, 22}},
+      {{kFrame, 0, 14, 639, 27}, {kFrame, 0, 14, 639, 20}},
+      {{kFrame, 0, 14, 639, 20}, {kFrame, 0, 14, 639, 27}},
+      {{kFrame, 0, 10, 639, 30}, {kFrame, 0, 14, 639, 27}, {kFrame, 639, 27, 0, 14}},
+      {{kFrame, 8, 14, 631, 27}, {kFrame, 0, 14, 639, 27}, {kWrite}, {kFrame, 0, 16, 639, 25}},
+      {{kFrame, 3, 14, 100, 27}, {kFrame, 0, 18, 128, 40}, {kWrite}, {kFrame, 8, 20, 15, 21}, {kLine, 8, 14, 27}},
   };
   for (std::size_t c = 0; c < cases.size(); ++c) {
     Page eager_page, lazy_page;
@@ -625,15 +646,13 @@ TEST(DisplayText, LinesDownPendingTextKeepWhatEachOneCovers) {
       int colour = 1;
       const auto write = [&] {
         d->locate(2, 1);
-        d->print(std::string(80, 'W'));
+        d->print(std::string(26, 'A') + std::string(26, 'X') + std::string(28, 'W'));
       };
       write();
-      for (const auto& [x, y1, y2] : cases[c]) {
-        if (x < 0) {
-          write();
-        } else {
-          d->line(x, y1, x, y2, ++colour);
-        }
+      for (const auto& [op, a, b, e, f] : cases[c]) {
+        if (op == kWrite) write();
+        if (op == kLine) d->line(a, b, a, e, ++colour);
+        if (op == kFrame) d->rectangle(a, b, e, f, ++colour);
         if (d == &eager_page.display) (void)d->pixels();
       }
     }
