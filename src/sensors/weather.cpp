@@ -3,7 +3,6 @@
 #include "sensors/weather.hpp"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "console/screen.hpp"
 #include "core/record_layout.hpp"
@@ -26,7 +25,7 @@ constexpr int kMinutesPerSlot = 10;
 
 // "0"-"9" and "A"-"F" are worth 0-15; every other character, and a missing one, is worth 0.
 int hex_digit(std::string_view text, int position) {
-  const std::string c = text::mid(text, position, 1);
+  const std::string_view c = text::mid_view(text, position, 1);
   if (c.empty()) return 0;
   if (c[0] >= '0' && c[0] <= '9') return c[0] - '0';
   if (c[0] >= 'A' && c[0] <= 'F') return c[0] - 'A' + 10;
@@ -39,13 +38,19 @@ int hex_number(std::string_view text, int position, int digits) {
   return value;
 }
 
-// The digits of |value| with leading zeros, the last `width` of them.
-std::string digits(int value, int width) {
-  return text::right(std::string(static_cast<std::size_t>(width), '0') + std::to_string(std::abs(value)), width);
+// Appends the last `width` digits of |value|, with leading zeros.
+void append_digits(std::string& out, int value, int width) {
+  unsigned magnitude = value < 0 ? 0U - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  const std::size_t end = out.size() + static_cast<std::size_t>(width);
+  out.resize(end, '0');
+  for (std::size_t k = end; k > end - static_cast<std::size_t>(width) && magnitude > 0; --k) {
+    out[k - 1] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  }
 }
 
-std::string rain_text(int counter, int resolution, RainHistory& rain, double seconds_of_day) {
-  if (resolution == kNoRainGauge || resolution == kNoRainFields) return "";
+void append_rain(std::string& out, int counter, int resolution, RainHistory& rain, double seconds_of_day) {
+  if (resolution == kNoRainGauge || resolution == kNoRainFields) return;
   // In tenths, whatever the gauge counts in.
   const int tenths = static_cast<int>(std::trunc(10.0 * counter / resolution));
 
@@ -63,8 +68,12 @@ std::string rain_text(int counter, int resolution, RainHistory& rain, double sec
   }
   const int last_hour = tenths - rain.ten_minute[static_cast<std::size_t>(slot)];
   const int last_day = tenths - rain.hourly[static_cast<std::size_t>(hour)];
-  std::string text = "/R" + digits(last_hour, 2);
-  if (last_day != 0) text += "/P" + digits(last_day, 2);
+  out += "/R";
+  append_digits(out, last_hour, 2);
+  if (last_day != 0) {
+    out += "/P";
+    append_digits(out, last_day, 2);
+  }
 
   // The slot just left keeps the counter as it stood at its end, to be compared an hour (or a day)
   // later.
@@ -76,7 +85,6 @@ std::string rain_text(int counter, int resolution, RainHistory& rain, double sec
     rain.hourly[static_cast<std::size_t>(rain.current_hour)] = tenths;
     rain.current_hour = hour;
   }
-  return text;
 }
 
 }  // namespace
@@ -85,16 +93,29 @@ std::string uii_decode(std::string_view text, int resolution, RainHistory& rain,
   // Positions count from the character before the record.
   const int direction = static_cast<int>(hex_digit(text, 3) * kDegreesPerStep);
   int speed = hex_number(text, 4, 2);
-  if (text::mid(text, 2, 1) == "#") speed = static_cast<int>(speed / kKilometresPerMile);
+  if (text::mid_view(text, 2, 1) == "#") speed = static_cast<int>(speed / kKilometresPerMile);
   const int temperature = hex_number(text, 6, 2) - kTemperatureOffset;
   const int counter = hex_number(text, 12, 4);
 
-  std::string direction_text = digits(direction, 3);
-  if (direction_text == "000") direction_text = "360";
-  const std::string temperature_text = temperature < 0 ? "-" + digits(temperature, 2) : digits(temperature, 3);
-
-  return "_" + direction_text + "/" + digits(speed, 3) + "/T" + temperature_text +
-         rain_text(counter, resolution, rain, seconds_of_day) + "/U-II(auto)        ";
+  // "_DDD/SSS/TTTT" + rain + tag, built in one piece (at most 40 characters).
+  constexpr std::string_view kTag = "/U-II(auto)        ";
+  std::string out;
+  out.reserve(40);
+  out += '_';
+  // A direction of 0 is written 360.
+  append_digits(out, direction == 0 ? 360 : direction, 3);
+  out += '/';
+  append_digits(out, speed, 3);
+  out += "/T";
+  if (temperature < 0) {
+    out += '-';
+    append_digits(out, temperature, 2);
+  } else {
+    append_digits(out, temperature, 3);
+  }
+  append_rain(out, counter, resolution, rain, seconds_of_day);
+  out += kTag;
+  return out;
 }
 
 // Reads the weather station's lines while more than 19 characters wait, keeping the newest. A whole

@@ -44,6 +44,47 @@ TEST(UiiDecode, WindAndTemperature) {
   }
 }
 
+// Every value each field can take prints as the last digits of its magnitude, zero-padded: the
+// reference here builds them from the decimal text of the number.
+TEST(UiiDecode, EveryFieldValuePrintsZeroPadded) {
+  const auto padded = [](int value, int width) {
+    const std::string decimal = std::string(static_cast<std::size_t>(width), '0') + std::to_string(value < 0 ? -value : value);
+    return decimal.substr(decimal.size() - static_cast<std::size_t>(width));
+  };
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const auto byte = [](int value) { return std::string{kHex[value / 16], kHex[value % 16]}; };
+  for (int d = 0; d < 16; ++d) {
+    RainHistory rain;
+    const int degrees = static_cast<int>(d * 22.5);
+    EXPECT_EQ(uii_decode(uii('*', kHex[d], "00", "38"), kNoRainFields, rain, 36000),
+              "_" + (degrees == 0 ? std::string("360") : padded(degrees, 3)) + "/000/T000" + kTag)
+        << d;
+  }
+  for (int v = 0; v < 256; ++v) {
+    RainHistory rain;
+    EXPECT_EQ(uii_decode(uii('*', '4', byte(v), "38"), kNoRainFields, rain, 36000),
+              "_090/" + padded(v, 3) + "/T000" + kTag)
+        << v;
+    EXPECT_EQ(uii_decode(uii('#', '4', byte(v), "38"), kNoRainFields, rain, 36000),
+              "_090/" + padded(static_cast<int>(v / 1.6), 3) + "/T000" + kTag)
+        << v;
+    const int temperature = v - 56;
+    EXPECT_EQ(uii_decode(uii('*', '4', "00", byte(v)), kNoRainFields, rain, 36000),
+              "_090/000/T" + (temperature < 0 ? "-" + padded(temperature, 2) : padded(temperature, 3)) + kTag)
+        << v;
+  }
+  // Rain of the last hour and day from a first counter of 1000 tenths: more, less, and three digits.
+  for (int counter : {1000, 1001, 1099, 1100, 1234, 999, 900, 1, 0, 2000}) {
+    RainHistory rain;
+    uii_decode(uii('*', '4', "00", "38", "03E8"), kRainTenths, rain, 36000);
+    const std::string hex = byte(counter / 256) + byte(counter % 256);
+    const int difference = counter - 1000;
+    const std::string expected = "/R" + padded(difference, 2) + (difference != 0 ? "/P" + padded(difference, 2) : "");
+    EXPECT_EQ(uii_decode(uii('*', '4', "00", "38", hex), kRainTenths, rain, 36060), "_090/000/T000" + expected + kTag)
+        << counter;
+  }
+}
+
 TEST(UiiDecode, TheRainHistoryGivesTheLastHourAndDay) {
   struct Step {
     const char* name;
