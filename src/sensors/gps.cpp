@@ -161,8 +161,11 @@ char choose_symbol(core::Station& station, std::string_view prefix, int index) {
   static constexpr SsidSymbol kSymbols[] = {{"4 ", 'b'}, {"5 ", 'Y'}, {"6 ", 'o'}, {"7 ", '\''},
                                             {"8 ", 's'}, {"9 ", '>'}, {"10", 'S'}, {"11", 'O'}};
   char symbol = '/';
-  for (const SsidSymbol& s : kSymbols) {
-    if (ssid == s.ssid) symbol = s.symbol;
+  // Two characters compared as such: a library comparison costs more than the comparing here.
+  if (ssid.size() == 2) {
+    for (const SsidSymbol& s : kSymbols) {
+      if (ssid[0] == s.ssid[0] && ssid[1] == s.ssid[1]) symbol = s.symbol;
+    }
   }
   const int latest = station.lists.latest_index;
   if (latest > 0 && latest <= core::kLatestLast) {
