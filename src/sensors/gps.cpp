@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "text/basic_text.hpp"
 #include "core/record_layout.hpp"
@@ -333,8 +335,19 @@ bool checksum_agrees(const std::string& sentence, int offset) {
   const int high = hex_value(sentence[star + 1]);
   const int low = hex_value(sentence[star + 2]);
   if (high < 0 || low < 0) return true;
-  int sum = 0;
-  for (std::size_t k = start; k < star; ++k) sum ^= static_cast<unsigned char>(sentence[k]);
+  // The characters are folded eight at a time, then the eight bytes of the folded word into one.
+  std::uint64_t folded = 0;
+  std::size_t k = start;
+  for (; k + 8 <= star; k += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, sentence.data() + k, sizeof word);
+    folded ^= word;
+  }
+  folded ^= folded >> 32;
+  folded ^= folded >> 16;
+  folded ^= folded >> 8;
+  int sum = static_cast<int>(folded & 0xFF);
+  for (; k < star; ++k) sum ^= static_cast<unsigned char>(sentence[k]);
   return sum == high * 16 + low;
 }
 

@@ -153,6 +153,24 @@ TEST_F(GpsTest, ASentenceWhoseChecksumDisagreesIsIgnored) {
   EXPECT_EQ(text::field(own_record(), 26, 8), "4916.45N");
 }
 
+TEST_F(GpsTest, TheChecksumCountsEveryCharacterWhateverTheLength) {
+  for (int extra = 0; extra < 16; ++extra) {
+    const std::string good = checked("$GPRMC,225446,A,4916.45,N,12311.12,W,000.5,054.7,191194,020.3,E" +
+                                     std::string(static_cast<std::size_t>(extra), 'x') + "*00");
+    // Any one character between the "$" and the "*" changed is noticed.
+    for (std::size_t at = 1; at < good.find('*'); ++at) {
+      std::string garbled = good;
+      garbled[at] = static_cast<char>(garbled[at] ^ 0x01);
+      own("N0CALL");
+      gps_line_from_tnc_port(station, garbled);
+      ASSERT_EQ(field(own_record(), 26, 8), "0000.00N") << extra << " characters more, changed at " << at;
+    }
+    own("N0CALL");
+    gps_line_from_tnc_port(station, good);
+    EXPECT_EQ(field(own_record(), 26, 8), "4916.45N") << extra << " characters more";
+  }
+}
+
 TEST_F(GpsTest, LongSentencesAndRunawayPointersStayInsideTheText) {
   const std::string before = own_record();
   // Commas beyond the scanned part of a sentence: the scanner gives up there.
