@@ -59,14 +59,15 @@ std::string file_line(std::string_view text) {
 }
 
 void write_record_line(platform::OutputFile& file, std::string_view record) {
-  // One pass over the record: find_first_of would search it once for every stop character.
-  if (holds_a_line_break(record)) {
+  // The padding that is cut holds blanks only, so only the text before it is searched, in one pass
+  // (find_first_of would search it once for every stop character).
+  const std::string_view shown = text::trim_right_view(record);
+  if (holds_a_line_break(shown)) {
     file.write_line(record_line(record));
     return;
   }
   // The record and its line end go to the file in one piece when they fit the buffer (every list
   // record does).
-  const std::string_view shown = text::trim_right_view(record);
   std::array<char, 256> line;
   if (shown.size() + 2 > line.size()) {
     file.write_line(shown);

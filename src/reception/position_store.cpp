@@ -139,7 +139,10 @@ void deferred_position_store(core::Station& station) {
 
 bool merge_course_speed(core::Station& station, std::string_view callsign, std::string_view course_speed) {
   const int index = core::find_in_p_list(station.lists, callsign);
-  if (index < 0) return false;
+  return index >= 0 && merge_course_speed_at(station, index, course_speed);
+}
+
+bool merge_course_speed_at(core::Station& station, int index, std::string_view course_speed) {
   Reception& r = station.reception;
   const double waiting = station.run.pending_store_time;
   if (waiting == 0 || std::fabs(station.now() - waiting) > kCourseSpeedWaitSeconds) return false;

@@ -412,7 +412,8 @@ void vtg_sentence(core::Station& station, const std::string& sentence, int offse
   } else {
     course_speed_text(course_speed, course, speed);
   }
-  reception::merge_course_speed(station, record_prefix, course_speed);
+  // Nothing above changed the lists: the station is still at the index just found.
+  reception::merge_course_speed_at(station, index, course_speed);
 }
 
 void gps_read_port(core::Station& station) {
