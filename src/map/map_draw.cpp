@@ -90,6 +90,32 @@ void draw_run(platform::Display& display, const std::vector<MapRecord>& records,
   }
 }
 
+// The polylines of the slot's records, found once for its records as they are: each run of points
+// from the first record, or the one after a pen-up record, to the next pen-up record or the end.
+const std::vector<Polyline>& polylines_of(MapSlot& slot) {
+  const auto& records = slot.records;
+  if (slot.polylines_found_in == records.size()) return slot.polylines;
+  slot.polylines.clear();
+  const int count = slot.point_count();
+  int n = 0;
+  while (n < count) {
+    Polyline line{n, n, records[static_cast<std::size_t>(n)].x, records[static_cast<std::size_t>(n)].x,
+                  records[static_cast<std::size_t>(n)].y, records[static_cast<std::size_t>(n)].y};
+    while (line.last < count && records[static_cast<std::size_t>(line.last + 1)].x != 0) {
+      ++line.last;
+      const MapRecord& r = records[static_cast<std::size_t>(line.last)];
+      line.low_x = std::min(line.low_x, r.x);
+      line.high_x = std::max(line.high_x, r.x);
+      line.low_y = std::min(line.low_y, r.y);
+      line.high_y = std::max(line.high_y, r.y);
+    }
+    slot.polylines.push_back(line);
+    n = line.last + 2;
+  }
+  slot.polylines_found_in = records.size();
+  return slot.polylines;
+}
+
 // Cuts the segment to the box by the parametric (Liang-Barsky) method; false when nothing is left.
 bool clip_to_box(double& x1, double& y1, double& x2, double& y2, double left, double top, double right,
                  double bottom) {
@@ -161,7 +187,7 @@ void draw_map_line(platform::Display& display, double x1, double y1, double x2, 
 
 void draw_map_vectors(core::Station& station) {
   MapView& view = station.view;
-  const MapSlot& slot = view.slots[static_cast<std::size_t>(view.current_slot)];
+  MapSlot& slot = view.slots[static_cast<std::size_t>(view.current_slot)];
   const Projection& p = view.projection;
   platform::Display& display = station.display();
   const int count = slot.point_count();
@@ -171,34 +197,20 @@ void draw_map_vectors(core::Station& station) {
   display.draw_pending_text();
   const double width = display.width();
   const double height = display.height();
-  int n = 0;
-  while (n < count) {
-    // The run of points from n to the next pen-up record, and its box in map units.
-    int end = n;
-    int low_x = records[static_cast<std::size_t>(n)].x, high_x = low_x;
-    int low_y = records[static_cast<std::size_t>(n)].y, high_y = low_y;
-    while (end < count && records[static_cast<std::size_t>(end + 1)].x != 0) {
-      ++end;
-      const MapRecord& r = records[static_cast<std::size_t>(end)];
-      low_x = std::min(low_x, static_cast<int>(r.x));
-      high_x = std::max(high_x, static_cast<int>(r.x));
-      low_y = std::min(low_y, static_cast<int>(r.y));
-      high_y = std::max(high_y, static_cast<int>(r.y));
-    }
-    if (view.polyline_visible && end > n) {
+  for (const Polyline& line : polylines_of(slot)) {
+    if (view.polyline_visible && line.last > line.first) {
       // Projecting is monotonic, so when the box lies wholly to one side of the page every segment
-      // of the run does, and draw_map_line would turn each away.
-      const double x_a = low_x * p.map_x_factor + p.origin_x, x_b = high_x * p.map_x_factor + p.origin_x;
-      const double y_a = low_y * p.map_y_factor + p.origin_y, y_b = high_y * p.map_y_factor + p.origin_y;
+      // of the polyline does, and draw_map_line would turn each away.
+      const double x_a = line.low_x * p.map_x_factor + p.origin_x, x_b = line.high_x * p.map_x_factor + p.origin_x;
+      const double y_a = line.low_y * p.map_y_factor + p.origin_y, y_b = line.high_y * p.map_y_factor + p.origin_y;
       const bool beside = std::max(x_a, x_b) < -0.5 || std::max(y_a, y_b) < -0.5 ||
                           std::min(x_a, x_b) >= width - 0.5 || std::min(y_a, y_b) >= height - 0.5;
-      if (!beside) draw_run(display, records, p, n, end, view.polyline_colour);
+      if (!beside) draw_run(display, records, p, line.first, line.last, view.polyline_colour);
     }
-    if (end >= count) break;
+    if (line.last >= count) break;
     // A pen-up record: the segments into and out of it are not drawn.
-    view.polyline_colour = records[static_cast<std::size_t>(end + 1)].y;
+    view.polyline_colour = records[static_cast<std::size_t>(line.last + 1)].y;
     feature_visible(station, view.polyline_colour, view.polyline_visible);
-    n = end + 2;
   }
 }
 

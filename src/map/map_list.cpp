@@ -279,6 +279,7 @@ void read_map_file(platform::InputFile& file, double vertical_scale, MapSlot& sl
   for (int unused = 0; unused < 4; ++unused) header_number(file);
   header_number(file);  // line 8 is skipped whatever it holds
   slot.records.assign(1, MapRecord{});
+  slot.forget_polylines();
   slot.labels.clear();
   std::optional<std::int16_t> last_code;
   std::string line;

@@ -41,6 +41,14 @@ struct MapLabel {
   double range = 0;  // the largest map range at which the label is shown
 };
 
+// A polyline of a slot: the points from record `first` to record `last` (between pen-up records),
+// and the box they lie in, in map units.
+struct Polyline {
+  int first = 0;
+  int last = 0;
+  std::int16_t low_x = 0, high_x = 0, low_y = 0, high_y = 0;
+};
+
 // One map file held in memory.
 struct MapSlot {
   MapSlot() {
@@ -56,6 +64,17 @@ struct MapSlot {
   // Labels 1..label_count() are labels[0..label_count()-1].
   std::vector<MapLabel> labels;
   int use_count = 0;  // drawings since the last eviction
+  // The polylines of the records, found by the first drawing after the records changed, so that
+  // later drawings need not look for the pen-up records and boxes again; they are kept for the
+  // count of records they were found in (0: none found yet). Whatever changes the records and not
+  // their count forgets them.
+  std::vector<Polyline> polylines;
+  std::size_t polylines_found_in = 0;
+
+  void forget_polylines() {
+    polylines.clear();
+    polylines_found_in = 0;
+  }
 
   int point_count() const { return static_cast<int>(records.size()) - 1; }
   int label_count() const { return static_cast<int>(labels.size()); }

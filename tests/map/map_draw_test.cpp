@@ -176,6 +176,23 @@ TEST_F(MapDrawTest, AFileWithoutALeadingPenUpStartsFromTheMapOrigin) {
   EXPECT_EQ(station.view.polyline_colour, 14);
 }
 
+// A slot keeps the polylines it found in its records for the drawings after; a map file read into
+// it again, here one of as many records, is drawn as its own records lie.
+TEST_F(MapDrawTest, AMapReadAgainIntoItsSlotIsDrawnAsItNowLies) {
+  write_map("T.MAP", map_file_text(0, 0, 100, {"0, 0, 15", "-9000, 0", "-9000, 50"}));  // far west of the page
+  draw();
+  EXPECT_FALSE(colour_in_box(15, 400, 170, 430, 230));
+  write_map("T.MAP", map_file_text(0, 0, 100, {"0, 0, 15", "70, 0", "70, 50"}));  // x 416, rows 175-225
+  map::MapSlot& slot = station.view.slots[static_cast<std::size_t>(station.view.current_slot)];
+  const auto file = station.platform.files->open_read("MAPS\\T.MAP");
+  ASSERT_TRUE(file);
+  map::read_map_file(*file, station.run.vertical_scale, slot);
+  draw();
+  EXPECT_EQ(at(416, 175), 15);
+  EXPECT_EQ(at(416, 200), 15);
+  EXPECT_EQ(at(416, 225), 15);
+}
+
 TEST_F(MapDrawTest, LabelsShowUpToTheirRange) {
   draw(64);
   EXPECT_EQ(row(1).substr(53, 23), " ReDrawing T.MAP       ");
