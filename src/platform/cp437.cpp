@@ -2,6 +2,8 @@
 #include "platform/cp437.hpp"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace loxe::platform {
 
@@ -44,6 +46,21 @@ constexpr std::array<const char*, 256> kGlyphs = {
 // The characters 32 to 126 stand for themselves.
 constexpr bool plain(char c) { return c >= 32 && c < 127; }
 
+// Where the run of plain characters from `at` ends. Eight characters are looked at together: a
+// byte below 32 borrows into its top bit when 32 is taken from it, and one of 127 or more has its top
+// bit set, or gets it when 1 is added.
+std::size_t plain_run_end(std::string_view text, std::size_t at) {
+  constexpr std::uint64_t kEach = 0x0101010101010101ULL;
+  constexpr std::uint64_t kTops = 0x8080808080808080ULL;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if ((((word - 32 * kEach) & ~word) | word | (word + kEach)) & kTops) break;
+  }
+  while (at < text.size() && plain(text[at])) ++at;
+  return at;
+}
+
 }  // namespace
 
 std::string cp437_to_utf8(unsigned char c) { return kGlyphs[c]; }
@@ -59,8 +76,7 @@ void append_cp437_as_utf8(std::string_view text, std::string& out) {
   std::size_t at = 0;
   while (at < text.size()) {
     // A run of plain characters goes in at once.
-    std::size_t end = at;
-    while (end < text.size() && plain(text[end])) ++end;
+    const std::size_t end = plain_run_end(text, at);
     out.append(text.substr(at, end - at));
     if (end == text.size()) return;
     out += kGlyphs[static_cast<unsigned char>(text[end])];

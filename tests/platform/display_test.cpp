@@ -711,6 +711,18 @@ TEST(Cp437Text, ATextIsTheGlyphsOfItsCharacters) {
   std::string out = "kept ";
   platform::append_cp437_as_utf8("\xf8 and \xb3", out);
   EXPECT_EQ(out, "kept \xc2\xb0 and \xe2\x94\x82");
+  // A long plain text is taken several characters at a time: a character that is not plain is
+  // found wherever it stands among them, the borders of the plain range included.
+  for (const unsigned char odd : {0, 31, 127, 128, 255}) {
+    for (std::size_t at = 0; at < 24; ++at) {
+      std::string text(24, ' ');
+      text[at] = static_cast<char>(odd);
+      std::string expected = std::string(at, ' ') + platform::cp437_to_utf8(odd) + std::string(23 - at, ' ');
+      EXPECT_EQ(platform::cp437_to_utf8(text), expected) << "character " << int{odd} << " at " << at;
+      text[at] = '~';
+      EXPECT_EQ(platform::cp437_to_utf8(text), text);
+    }
+  }
 }
 
 TEST(DisplayPng, WritesThePageInTheStandardPalette) {
