@@ -108,6 +108,8 @@ std::string tnc_read_line(core::Station& station) {
   std::string line;
   // The buffer before this holds no line end: only what the port adds after it is searched.
   std::size_t searched = 0;
+  // Everything the port had has just been taken: it is asked again only after a wait.
+  bool taken_all = false;
   for (;;) {
     // A whole line already in the buffer is handed out before the time limit is looked at, so a line
     // that came in with the last read is never returned glued to the next one.
@@ -126,10 +128,12 @@ std::string tnc_read_line(core::Station& station) {
       buffer.clear();
       break;
     }
-    if (const int waiting = port.waiting(); waiting > 0) {
+    if (const int waiting = taken_all ? 0 : port.waiting(); waiting > 0) {
       port.read_into(buffer, waiting);
+      taken_all = true;
     } else {
       station.platform.idle(kReadPollSeconds);
+      taken_all = false;
     }
   }
   const auto first_printable = std::find_if(line.begin(), line.end(),
