@@ -36,6 +36,8 @@ constexpr int kStandardBauds[] = {110, 300, 600, 1200, 2400, 4800, 9600, 19200, 
 // virtual wait does) always finds it due despite rounding.
 constexpr double kSlackSeconds = 1e-9;
 constexpr double kSlackCharacters = 1e-7;
+// A wake counts as still ahead only when it is at least this far off, well beyond both slacks.
+constexpr double kWakeAheadSeconds = 1e-6;
 
 // A stretch of printed text whose characters reach the host one after another from `start`.
 struct Segment {
@@ -48,6 +50,12 @@ struct Segment {
   // not change, so it holds until `taken` passes it.
   std::size_t line_end = kNotLookedFor;
   static constexpr std::size_t kNotLookedFor = static_cast<std::size_t>(-1);
+
+  // How many of its characters have arrived by `moment`.
+  std::size_t arrived_by(double moment) const {
+    const double due = (moment - start) / character_seconds + kSlackCharacters;
+    return due <= 0 ? 0 : due >= static_cast<double>(size) ? size : static_cast<std::size_t>(due);
+  }
 };
 
 // Everything printed and not yet received, in order: the texts one after another in one buffer, so
@@ -512,9 +520,8 @@ struct SimulatedTncPort::Engine final : tnc2::TncBody {
   void deliver(double moment) {
     while (!output.empty()) {
       Segment& segment = output.front();
-      const double due = (moment - segment.start) / segment.character_seconds + kSlackCharacters;
       const std::size_t size = segment.size;
-      const std::size_t ready = due <= 0 ? 0 : due >= static_cast<double>(size) ? size : static_cast<std::size_t>(due);
+      const std::size_t ready = segment.arrived_by(moment);
       if (ready > segment.taken) {
         received.append(output.text(segment).substr(segment.taken, ready - segment.taken));
         segment.taken = ready;
@@ -552,6 +559,20 @@ struct SimulatedTncPort::Engine final : tnc2::TncBody {
     const std::optional<double> next = next_moment(false);
     if (!next) return std::nullopt;
     return std::max(0.0, *next - moment);
+  }
+
+  // What next_event(moment, true) answers once everything is brought up to `moment`. With nothing
+  // due before the next wake, and that wake still ahead, the characters arriving meanwhile only move
+  // along the line being printed and change nothing it depends on: they are left to reach the
+  // receive buffer when it is next looked at.
+  std::optional<double> wake_in(double moment) {
+    const bool nothing_due = due_events == events && !(next_due <= moment + kSlackSeconds);
+    if (nothing_due && wake_changes == changes && (!wake_at || moment < *wake_at - kWakeAheadSeconds)) {
+      if (!wake_at) return std::nullopt;
+      return *wake_at - moment;
+    }
+    advance(moment);
+    return next_event(moment, true);
   }
 
   std::optional<double> next_moment(bool by_line) {
@@ -673,8 +694,13 @@ std::optional<double> SimulatedTncPort::next_event_in() {
 
 std::optional<double> SimulatedTncPort::next_wake_in() {
   const double moment = engine_->now();
-  engine_->advance(moment);
-  return engine_->next_event(moment, true);
+  // The GPS's sentences and the TNC's characters share the receive buffer: in the order they come,
+  // so the TNC's are brought up to date at every wait.
+  if (!gps_sentences_.empty()) {
+    engine_->advance(moment);
+    return engine_->next_event(moment, true);
+  }
+  return engine_->wake_in(moment);
 }
 
 bool SimulatedTncPort::command_mode() const { return engine_->layer.command_mode(); }
