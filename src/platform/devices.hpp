@@ -46,6 +46,10 @@ class SerialPort {
   // The same, added to the end of `buffer`; a port that can hands them over without a string of
   // their own.
   virtual void read_into(std::string& buffer, int count) { buffer += read(count); }
+  // Seconds from now during which no line end (CR) can be among the waiting characters and the
+  // receive buffer cannot overflow: a reader of whole lines may wait that long before it looks. 0 when
+  // a line end may be there already, or the port cannot tell (any on the real clock).
+  virtual double no_line_end_for() { return 0; }
   virtual void write(std::string_view text) = 0;
   // The modem-control register: bit 0 DTR, bit 1 RTS.
   virtual int modem_control() = 0;

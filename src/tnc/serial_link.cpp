@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "text/basic_text.hpp"
@@ -18,6 +19,9 @@ namespace {
 
 constexpr double kLineTimeLimitSeconds = 1.0;
 constexpr double kReadPollSeconds = 0.01;
+constexpr double kDaySeconds = 86400;
+// Room left for the rounding of the clock when a poll is sure to end before a limit.
+constexpr double kClockRoundingSeconds = 1e-6;
 // A pause looks at the clock at least this often, so that midnight is noticed soon after it passes.
 constexpr double kPauseStepSeconds = 0.05;
 // The pause ends only once the clock is later than its end, so it idles a hair past it.
@@ -108,8 +112,11 @@ std::string tnc_read_line(core::Station& station) {
   std::string line;
   // The buffer before this holds no line end: only what the port adds after it is searched.
   std::size_t searched = 0;
-  // Everything the port had has just been taken: it is asked again only after a wait.
-  bool taken_all = false;
+  // Whether the port is looked at, whether it is asked how long no line end can come, and until when
+  // it has told that none can.
+  bool look = true;
+  bool ask = true;
+  double quiet_until = -std::numeric_limits<double>::infinity();
   for (;;) {
     // A whole line already in the buffer is handed out before the time limit is looked at, so a line
     // that came in with the last read is never returned glued to the next one.
@@ -123,17 +130,33 @@ std::string tnc_read_line(core::Station& station) {
       return line;
     }
     searched = buffer.size();
-    if (std::fabs(station.now() - start) >= kLineTimeLimitSeconds) {
+    const double now = station.now();
+    if (std::fabs(now - start) >= kLineTimeLimitSeconds) {
       line = std::move(buffer);
       buffer.clear();
       break;
     }
-    if (const int waiting = taken_all ? 0 : port.waiting(); waiting > 0) {
+    // Just after all the port had was taken, it holds nothing more until a wait. While it has told
+    // that no line end can come before the next poll is over, it is not looked at either, unless the
+    // time limit (or midnight) may be reached by then: a line cut off there holds what had come before
+    // that poll. It is asked how long no line end can come once after each look.
+    if (look) {
+      const double poll_end = now + kReadPollSeconds + kClockRoundingSeconds;
+      if (now >= start && poll_end < start + kLineTimeLimitSeconds && poll_end < kDaySeconds) {
+        if (ask && poll_end >= quiet_until) {
+          quiet_until = now + port.no_line_end_for();
+          ask = false;
+        }
+        look = poll_end >= quiet_until;
+      }
+    }
+    if (look) ask = true;
+    if (const int waiting = look ? port.waiting() : 0; waiting > 0) {
       port.read_into(buffer, waiting);
-      taken_all = true;
+      look = false;
     } else {
       station.platform.idle(kReadPollSeconds);
-      taken_all = false;
+      look = true;
     }
   }
   const auto first_printable = std::find_if(line.begin(), line.end(),

@@ -575,6 +575,25 @@ struct SimulatedTncPort::Engine final : tnc2::TncBody {
     return next_event(moment, true);
   }
 
+  // How long no line end can wait in the receive buffer, nor the buffer overflow (an overflow still
+  // to be reported counts as something to look at).
+  double no_line_end_for(double moment) {
+    if (overflowed) return 0;
+    const std::optional<double> wake = wake_in(moment);
+    if (received.find('\r') != std::string::npos) return 0;
+    double quiet = wake ? *wake - kWakeAheadSeconds : std::numeric_limits<double>::infinity();
+    if (!output.empty()) {
+      // Until the wake only the line being printed goes on arriving: the buffer is full once one more
+      // of its characters has arrived than there is room for.
+      const Segment& segment = output.front();
+      const std::size_t room = record_size - std::min(record_size, received.size());
+      const double full_at =
+          segment.start + (static_cast<double>(segment.taken + room + 1) - kSlackCharacters) * segment.character_seconds;
+      quiet = std::min(quiet, full_at - moment - kWakeAheadSeconds);
+    }
+    return std::max(0.0, quiet);
+  }
+
   std::optional<double> next_moment(bool by_line) {
     std::optional<double> next;
     const auto consider = [&next](double at) {
@@ -702,6 +721,8 @@ std::optional<double> SimulatedTncPort::next_wake_in() {
   }
   return engine_->wake_in(moment);
 }
+
+double SimulatedTncPort::no_line_end_for() { return gps_sentences_.empty() ? engine_->no_line_end_for(engine_->now()) : 0; }
 
 bool SimulatedTncPort::command_mode() const { return engine_->layer.command_mode(); }
 
