@@ -43,19 +43,18 @@ constexpr bool text_row_multiplication_is_exact() {
 }
 static_assert(text_row_multiplication_is_exact());
 
-// Bits first..last (0-based columns, first <= last < 80) of a text row's two words of cells.
-std::array<std::uint64_t, 2> column_bits(unsigned first, unsigned last) {
-  std::array<std::uint64_t, 2> bits{};
-  for (unsigned word = 0; word < 2; ++word) {
-    const unsigned from = std::max(first, word * 64);
-    const unsigned to = std::min(last, word * 64 + 63);
-    if (from > to) continue;
-    const unsigned count = to - from + 1;
-    const std::uint64_t run = count == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
-    bits[word] = run << (from - word * 64);
-  }
-  return bits;
+// Bits 0..n-1 of a word (n <= 64).
+constexpr std::uint64_t bits_below(unsigned n) { return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1; }
+
+// Bits first..last (0-based columns, first <= last < 80) of a text row's two words of cells; worked out
+// without a loop, so that both words stay in registers.
+constexpr std::array<std::uint64_t, 2> column_bits(unsigned first, unsigned last) {
+  const unsigned end = last + 1;
+  return {bits_below(std::min(end, 64U)) & ~bits_below(std::min(first, 64U)),
+          bits_below(std::max(end, 64U) - 64) & ~bits_below(std::max(first, 64U) - 64)};
 }
+static_assert(column_bits(0, 79)[0] == ~std::uint64_t{0} && column_bits(0, 79)[1] == 0xFFFF);
+static_assert(column_bits(63, 64)[0] == std::uint64_t{1} << 63 && column_bits(63, 64)[1] == 1 && column_bits(70, 70)[0] == 0);
 
 }  // namespace
 
@@ -274,26 +273,41 @@ void Display::put_run(int row, int column, std::string_view text) {
     draw_pending_cells();
     writes_ = 0;
   }
-  const CellState state{stored_value(foreground_), stored_value(background_), 0, ++writes_};
-  std::uint64_t word;
-  std::memcpy(&word, &state, sizeof word);
-  auto* const cells = reinterpret_cast<unsigned char*>(cells_[r].data() + first);
-  // Four cells to a store where the run allows: a packet's row is 80 cells.
-  const std::uint64_t four[4] = {word, word, word, word};
-  std::size_t k = 0;
-  for (; k + 4 <= text.size(); k += 4) std::memcpy(cells + k * sizeof word, four, sizeof four);
-  for (; k < text.size(); ++k) std::memcpy(cells + k * sizeof word, &word, sizeof word);
+  RowWrites& cells = cells_[r];
+  if (cells.count == kWritesPerRow) keep_pending_writes(r);
+  const auto write = static_cast<std::uint8_t>(cells.count++);
+  cells.writes[write] = {stored_value(foreground_), stored_value(background_), ++writes_};
+  std::memset(cells.of_cell.data() + first, write, text.size());
   const auto written = column_bits(static_cast<unsigned>(first), static_cast<unsigned>(first + text.size() - 1));
   pending_cells_[r][0] |= written[0];
   pending_cells_[r][1] |= written[1];
   pending_rows_ |= std::uint32_t{1} << r;
 }
 
+void Display::keep_pending_writes(std::size_t row) {
+  RowWrites& cells = cells_[row];
+  std::array<std::uint8_t, kWritesPerRow> moved_to;
+  moved_to.fill(0xFF);
+  std::array<CellState, kWritesPerRow> kept;
+  std::size_t count = 0;
+  for (std::size_t c = 0; c < kTextColumns; ++c) {
+    if (!cell_pending(row, c)) continue;
+    std::uint8_t& write = cells.of_cell[c];
+    if (moved_to[write] == 0xFF) {
+      kept[count] = cells.writes[write];
+      moved_to[write] = static_cast<std::uint8_t>(count++);
+    }
+    write = moved_to[write];
+  }
+  std::copy(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(count), cells.writes.begin());
+  cells.count = count;
+}
+
 void Display::draw_cell(std::size_t r, std::size_t col) const {
   const int h = row_height();
   const std::uint8_t* glyph = (h == 14 ? kConsoleFont8x14.data() : kConsoleFont8x8.data()) +
                               static_cast<std::size_t>(static_cast<unsigned char>(shadow_[r][col])) * static_cast<std::size_t>(h);
-  const CellState& cell = cells_[r][col];
+  const CellState& cell = cells_[r].writes[cells_[r].of_cell[col]];
   // Eight pixels at a time: each glyph row's bits select bytes of the two colours. A cell always
   // lies wholly on the page, so its rows are written straight into the buffer.
   const std::uint64_t on = 0x0101010101010101ULL * cell.on;
@@ -349,6 +363,7 @@ void Display::draw_cells_in(int x1, int y1, int x2, int y2) const {
     if (pending_cells_[r][0] == 0 && pending_cells_[r][1] == 0) {
       pending_rows_ &= ~(std::uint32_t{1} << r);
       overlays_[r].count = 0;
+      cells_[r].count = 0;
     }
   }
 }
@@ -356,6 +371,7 @@ void Display::draw_cells_in(int x1, int y1, int x2, int y2) const {
 void Display::forget_pending_cells() {
   for (auto& row : pending_cells_) row = {0, 0};
   for (auto& row : overlays_) row.count = 0;
+  for (auto& row : cells_) row.count = 0;
   pending_rows_ = 0;
 }
 

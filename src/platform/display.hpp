@@ -266,16 +266,25 @@ class Display {
   // Mutable because reading the page first draws the text cells still pending.
   mutable std::vector<std::uint8_t> pixels_;
   std::array<std::array<char, kTextColumns>, kTextRows> shadow_{};
-  // What each pending cell is to be drawn with: its colours (as stored) and when its text was
-  // written (a count of writes). Which cells of a row are pending is bit c-1 of two words; which
-  // rows have any, bit r-1 of pending_rows_.
-  // Eight bytes with no padding, so a run of cells is filled with whole-word stores.
+  // What each pending cell is to be drawn with: the colours its text was written in (as stored) and
+  // when (a count of writes). A row keeps these once for each write of a run of cells, and its cells
+  // keep which of them is theirs, so writing a row of a packet marks 80 bytes rather than 80 states.
+  // Which cells of a row are pending is bit c-1 of two words; which rows have any, bit r-1 of
+  // pending_rows_.
   struct CellState {
     std::uint8_t on = 0, off = 0;
-    std::uint16_t unused = 0;
     std::uint32_t written = 0;
   };
-  static_assert(sizeof(CellState) == 8);
+  // More writes than a row has cells: when they run out, those no pending cell refers to any more
+  // are given back, which frees at least 48 of them.
+  static constexpr std::size_t kWritesPerRow = 128;
+  struct RowWrites {
+    std::array<std::uint8_t, kTextColumns> of_cell{};
+    std::array<CellState, kWritesPerRow> writes{};
+    std::size_t count = 0;
+  };
+  // Keeps only the writes of a row that its pending cells refer to.
+  void keep_pending_writes(std::size_t row);
   // A solid line drawn over pending cells of a row: drawn over the glyphs of the cells (of columns
   // first..last) whose text was written before it. A horizontal line (x = kWholeCell) covers glyph
   // row `row` of every such cell; a vertical one covers pixel x of the cell, glyph rows row..last_row.
@@ -298,7 +307,7 @@ class Display {
   // Lays the line over the pending cells of a text row; false when the row had no room left for it
   // and was drawn instead, so that the line's pixels are to be written now.
   bool lay_over_pending(std::size_t row, const Overlay& line);
-  std::array<std::array<CellState, kTextColumns>, kTextRows> cells_{};
+  mutable std::array<RowWrites, kTextRows> cells_{};
   mutable std::array<RowOverlays, kTextRows> overlays_{};
   std::uint32_t writes_ = 0;
   mutable std::array<std::array<std::uint64_t, 2>, kTextRows> pending_cells_{};

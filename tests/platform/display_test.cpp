@@ -507,7 +507,7 @@ TEST(DisplayText, DrawingCellsLaterGivesTheSamePageAsDrawingThemAtOnce) {
           op(lazy);
           op(unseen);
         };
-        switch (any(0, 9) == 0 ? any(13, 16) : kind) {
+        switch (any(0, 9) == 0 ? any(13, 17) : kind) {
           case 0: case 1: case 2: {
             std::string text;
             for (int n = any(1, 90); n > 0; --n) text += static_cast<char>(any(0, 255));
@@ -580,6 +580,17 @@ TEST(DisplayText, DrawingCellsLaterGivesTheSamePageAsDrawingThemAtOnce) {
               const int shade = any(0, 15);
               both([&](Display& d) { d.line(x, y1, x, y2, shade); });
             }
+            break;
+          case 17:  // a burst of short texts into one row, more of them than a row has cells
+            for (int n = any(60, 300); n > 0; --n) {
+              const std::string text(static_cast<std::size_t>(any(1, 3)), static_cast<char>(any(0, 255)));
+              const int fg = any(0, 15), bg = any(0, 15), column = any(1, 78);
+              both([&](Display& d) { d.set_text_colour(fg, bg); d.locate(row, column); d.print(text); });
+              if (any(0, 30) != 0) continue;
+              const int right = 8 * any(1, 80) - 1;
+              both([&](Display& d) { d.rectangle(0, (row - 1) * h, right, row * h - 1, fg); });
+            }
+            text_row = row;
             break;
           case 11:  // past the last row: the page scrolls up a text row
             both([&](Display& d) { d.locate(25, 1); d.new_line(); });
