@@ -2,6 +2,7 @@
 #include "map/grid.hpp"
 
 #include <cmath>
+#include <string>
 
 #include "text/basic_text.hpp"
 
@@ -14,16 +15,17 @@ constexpr int kMinutesWidth = 5;
 constexpr int kLatitudeWidth = 8;
 constexpr int kLongitudeWidth = 9;
 constexpr int kCallsignWidth = 9;
+// Whole numbers below this print with all their digits (seven significant ones are printed).
+constexpr double kWholeDigitsBelow = 1e7;
 
 // The symbol of a 4-character report: a half block, drawn as a large ambiguity square.
 constexpr char kSquareSymbol = '\xDC';
 constexpr double kSquareLimit = 128;
 constexpr double kSubsquareLimit = 8;
 
-// The minutes in 5 characters: the print form of the number, cut, with as many leading zeros as
-// keep the two minute digits in their place.
-std::string minutes_text(double m) {
-  const std::string t = text::compact_number(m);
+// The minutes in 5 characters: their print form `t`, cut, with as many leading zeros as keep the
+// two minute digits in their place.
+std::string minutes_text(double m, const std::string& t) {
   std::string text = text::fit(text::left(t, kMinutesWidth), kMinutesWidth);
   if (m < 10) text = "0" + text::left(text, 4);
   if (m < 1) text = "00" + text::fit(text::left(t, 3), 3);
@@ -51,14 +53,18 @@ std::string position_field(double value, int degree_digits, char positive, char 
   }
   // Minutes that print as 60 (a whole southern or eastern degree, or a value a hair below a whole
   // degree) belong to the next degree: -39 reads 39 00 S, not 38 60 S.
-  if (text::val(text::compact_number(minutes)) >= kMinutesPerDegree) {
+  std::string minutes_print = text::compact_number(minutes);
+  if (text::val(minutes_print) >= kMinutesPerDegree) {
     minutes = 0;
     degrees += 1;
+    minutes_print = text::compact_number(minutes);
   }
-  std::string degree_text = text::compact_number(degrees);
+  // Whole degrees of up to seven digits print as those digits.
+  std::string degree_text = degrees >= 0 && degrees < kWholeDigitsBelow ? std::to_string(static_cast<long>(degrees))
+                                                                        : text::compact_number(degrees);
   while (static_cast<int>(degree_text.size()) < degree_digits) degree_text.insert(0, "0");
   // A value no locator can give (far outside the globe) still keeps the record's columns.
-  return text::fit(degree_text + minutes_text(minutes), width - 1) + hemisphere;
+  return text::fit(degree_text + minutes_text(minutes, minutes_print), width - 1) + hemisphere;
 }
 
 // Letters of a locator in the case the placing arithmetic counts from: field letters in capitals,

@@ -54,11 +54,14 @@ constexpr core::Column kSpeed{49, 3};
 // The value of a course or speed text; weather reports put "%" in these columns, which counts as 0.
 double course_value(std::string_view text) { return text.find('%') != std::string_view::npos ? 0 : text::val(text); }
 
-// A field of the record into `out`, padded with blanks to its width; written over what `out` held, so
-// that decoding station after station reuses the same texts.
-void assign_field(std::string& out, std::string_view record, core::Column at) {
-  out.assign(core::field_view(record, at));
-  out.resize(static_cast<std::size_t>(at.width), ' ');
+// `prefix` and a field of the record into `out`, the field padded with blanks to its width; written
+// in place over what `out` held, so that decoding station after station reuses the same texts.
+void assign_field(std::string& out, std::string_view record, core::Column at, std::string_view prefix = {}) {
+  const std::string_view value = core::field_view(record, at);
+  const std::size_t size = prefix.size() + static_cast<std::size_t>(at.width);
+  if (out.size() != size) out.resize(size);
+  char* const to = std::copy(prefix.begin(), prefix.end(), out.data());
+  std::fill(std::copy(value.begin(), value.end(), to), out.data() + size, ' ');
 }
 
 // Hours into the month of a DDHHMM text.
@@ -176,10 +179,7 @@ void station_colour(core::Station& station) {
   PlottedStation& p = station.plotted;
   const std::string& r = p.record;
   p.report_kind = column_char(r, layout::kReportKind);
-  // "@" and the receive time, padded as a field reads.
-  p.receive_stamp.assign(1, '@');
-  p.receive_stamp.append(core::field_view(r, layout::kReceiveTime));
-  p.receive_stamp.resize(1 + static_cast<std::size_t>(layout::kReceiveTime.width), ' ');
+  assign_field(p.receive_stamp, r, layout::kReceiveTime, "@");
   assign_field(p.report_stamp, r, {layout::kReportKind.column, 1 + layout::kTimeStamp.width});
   p.symbol = column_char(r, layout::kSymbol);
 
