@@ -187,6 +187,7 @@ bool Display::set_mode(DisplayMode mode) {
   mode_ = mode;
   height_ = mode == DisplayMode::ega_640x350x16 ? 350 : 200;
   pixels_.assign(static_cast<std::size_t>(kScreenWidth) * static_cast<std::size_t>(height_), 0);
+  scrolls_owed_ = 0;
   forget_pending_cells();
   for (auto& row : shadow_) row.fill(' ');
   cursor_row_ = 1;
@@ -197,6 +198,7 @@ bool Display::set_mode(DisplayMode mode) {
 
 void Display::clear() {
   if (!unseen_) std::fill(pixels_.begin(), pixels_.end(), static_cast<std::uint8_t>(background_));
+  scrolls_owed_ = 0;
   forget_pending_cells();
   for (auto& row : shadow_) row.fill(' ');
   cursor_row_ = 1;
@@ -346,6 +348,7 @@ void Display::draw_cell(std::size_t r, std::size_t col) const {
 }
 
 void Display::draw_cells_in(int x1, int y1, int x2, int y2) const {
+  catch_up_scrolls();
   const int left = std::max(0, std::min(x1, x2));
   const int right = std::min(kScreenWidth - 1, std::max(x1, x2));
   const int top = std::max(0, std::min(y1, y2));
@@ -376,7 +379,6 @@ void Display::forget_pending_cells() {
 }
 
 void Display::scroll_text_up() {
-  // The cells still to be drawn are drawn with their characters before those move up.
   if (!unseen_) scroll_pixels_up();
   for (int r = 0; r + 1 < kTextRows; ++r) shadow_[static_cast<std::size_t>(r)] = shadow_[static_cast<std::size_t>(r + 1)];
   shadow_[kTextRows - 1].fill(' ');
@@ -384,15 +386,42 @@ void Display::scroll_text_up() {
 }
 
 void Display::scroll_pixels_up() {
-  draw_pending_cells();
-  const int h = row_height();
-  const auto row_bytes = static_cast<std::size_t>(kScreenWidth) * static_cast<std::size_t>(h);
-  const auto used = static_cast<std::size_t>(kScreenWidth) * static_cast<std::size_t>(kTextRows * h);
-  const auto limit = std::min(used, pixels_.size());
-  std::move(pixels_.begin() + static_cast<std::ptrdiff_t>(row_bytes), pixels_.begin() + static_cast<std::ptrdiff_t>(limit),
-            pixels_.begin());
-  std::fill(pixels_.begin() + static_cast<std::ptrdiff_t>(limit - row_bytes), pixels_.begin() + static_cast<std::ptrdiff_t>(limit),
-            static_cast<std::uint8_t>(background_));
+  // A pending cell's pixels are all drawn when it is, so where its pixels lie until then is no
+  // matter: its text, colours and the lines over it go up a row, and it is drawn there.
+  for (std::size_t r = 0; r + 1 < kTextRows; ++r) {
+    pending_cells_[r] = pending_cells_[r + 1];
+    overlays_[r] = overlays_[r + 1];
+    RowWrites& to = cells_[r];
+    const RowWrites& from = cells_[r + 1];
+    to.count = ((pending_rows_ >> (r + 1)) & 1U) != 0 ? from.count : 0;
+    if (to.count == 0) continue;
+    to.of_cell = from.of_cell;
+    std::copy(from.writes.begin(), from.writes.begin() + static_cast<std::ptrdiff_t>(from.count), to.writes.begin());
+  }
+  pending_cells_[kTextRows - 1] = {0, 0};
+  overlays_[kTextRows - 1].count = 0;
+  cells_[kTextRows - 1].count = 0;
+  pending_rows_ >>= 1;
+  if (scrolls_owed_ == kTextRows) {
+    std::copy(scroll_fills_.begin() + 1, scroll_fills_.end(), scroll_fills_.begin());
+  } else {
+    ++scrolls_owed_;
+  }
+  scroll_fills_[static_cast<std::size_t>(scrolls_owed_ - 1)] = static_cast<std::uint8_t>(background_);
+}
+
+void Display::move_pixels_up() const {
+  // All the scrolls since the pixels were last needed, in one move: the rows that are left go up by
+  // that many text rows, and each scroll's background fills the text row it brought in.
+  const auto row_bytes = static_cast<std::size_t>(kScreenWidth) * static_cast<std::size_t>(row_height());
+  const auto used = std::min(row_bytes * kTextRows, pixels_.size());
+  const auto owed = static_cast<std::size_t>(scrolls_owed_);
+  std::uint8_t* const page = pixels_.data();
+  std::memmove(page, page + owed * row_bytes, used - owed * row_bytes);
+  for (std::size_t k = 0; k < owed; ++k) {
+    std::memset(page + used - (owed - k) * row_bytes, scroll_fills_[k], row_bytes);
+  }
+  scrolls_owed_ = 0;
 }
 
 void Display::plot(int x, int y, int colour) {
@@ -439,6 +468,7 @@ void Display::any_line(int x1, int y1, int x2, int y2, int colour, std::uint16_t
   pen_y_ = y2;
   ++generation_;
   if (unseen_) return;
+  catch_up_scrolls();
   if (n == 0) {
     draw_pending_rows(y1, y1);
     if ((pattern & 0x8000U) != 0) plot(x1, y1, colour);
@@ -655,6 +685,7 @@ void Display::rectangle(int x1, int y1, int x2, int y2, int colour) {
   const int top = std::min(y1, y2);
   const int bottom = std::max(y1, y2);
   if (!unseen_ && on_page(left, top) && on_page(right, bottom) && pending_rows_between(top, bottom)) {
+    catch_up_scrolls();
     frame_over_text(left, top, right, bottom, stored_value(colour));
     pen_x_ = x2;
     pen_y_ = y2;

@@ -6,7 +6,8 @@
 //
 // A cell's glyph is drawn when its pixels are next needed (read, shown, or drawn over) rather than
 // when the text is written: the bottom rows are rewritten for every packet heard, and a burst of
-// packets then costs one drawing of them. The result is the same as drawing at once.
+// packets then costs one drawing of them. Scrolling the text moves the pixels up only then too. The
+// result is the same as drawing at once.
 
 #include <algorithm>
 #include <array>
@@ -89,7 +90,8 @@ class Display {
   void line(int x1, int y1, int x2, int y2, int colour, std::uint16_t pattern = 0xFFFF) {
     // Most lines of a map are short, solid, wholly on the page and clear of text still to be drawn;
     // they are walked here, where the caller's loop can keep its values in registers.
-    if (pattern == 0xFFFF && !unseen_ && on_page(x1, y1) && on_page(x2, y2) && !pending_rows_between(y1, y2)) {
+    if (pattern == 0xFFFF && !unseen_ && scrolls_owed_ == 0 && on_page(x1, y1) && on_page(x2, y2) &&
+        !pending_rows_between(y1, y2)) {
       pen_x_ = x2;
       pen_y_ = y2;
       ++generation_;
@@ -199,10 +201,13 @@ class Display {
   // Draws the glyphs of the cells written since their pixels were last needed: all of them, or those
   // a box of pixels touches. Each cell holds only its last character and colours, and cells do not
   // overlap, so the order they are drawn in does not matter.
+  // Each of these first moves the pixels up for the scrolls they have not followed yet.
   void draw_pending_cells() const {
+    catch_up_scrolls();
     if (pending_rows_ != 0) draw_cells_in(0, 0, kScreenWidth - 1, height_ - 1);
   }
   void draw_pending_cells_in(int x1, int y1, int x2, int y2) const {
+    catch_up_scrolls();
     if (pending_rows_ != 0) draw_cells_in(x1, y1, x2, y2);
   }
   // Draws every pending cell of the text rows pixel rows y1..y2 lie in. Drawing a pending cell
@@ -210,6 +215,7 @@ class Display {
   // drawing whole rows empties them at once: a map's lines pass label after label, and each row is
   // then checked with a few instructions instead of cell by cell for every line.
   void draw_pending_rows(int y1, int y2) const {
+    catch_up_scrolls();
     if (pending_rows_ == 0) return;
     const int top = text_row_of(std::clamp(std::min(y1, y2), 0, height_ - 1));
     const int bottom = text_row_of(std::clamp(std::max(y1, y2), 0, height_ - 1));
@@ -242,7 +248,12 @@ class Display {
     return ((pending_cells_[row][column / 64] >> (column % 64)) & 1U) != 0;
   }
   void scroll_text_up();
+  // The pending cells move up a row with their text; the pixels follow when they are next needed.
   void scroll_pixels_up();
+  void catch_up_scrolls() const {
+    if (scrolls_owed_ != 0) move_pixels_up();
+  }
+  void move_pixels_up() const;
   void plot(int x, int y, int colour);
   // The pixel value plot() stores for a colour (the two-colour mode folds every colour but 0 to 15).
   std::uint8_t stored_value(int colour) const {
@@ -312,6 +323,10 @@ class Display {
   std::uint32_t writes_ = 0;
   mutable std::array<std::array<std::uint64_t, 2>, kTextRows> pending_cells_{};
   mutable std::uint32_t pending_rows_ = 0;
+  // Scrolls the pixels have not followed yet (a page's worth at most: more leave nothing of it), and
+  // the background each one brought in at the bottom, the oldest first.
+  mutable int scrolls_owed_ = 0;
+  mutable std::array<std::uint8_t, kTextRows> scroll_fills_{};
   int foreground_ = 15;
   int background_ = 0;
   int cursor_row_ = 1;

@@ -592,8 +592,15 @@ TEST(DisplayText, DrawingCellsLaterGivesTheSamePageAsDrawingThemAtOnce) {
             }
             text_row = row;
             break;
-          case 11:  // past the last row: the page scrolls up a text row
-            both([&](Display& d) { d.locate(25, 1); d.new_line(); });
+          case 11:  // past the last row: the page scrolls up a text row, or many (beyond a page's worth)
+            for (int n = any(0, 2) == 0 ? any(2, 30) : 1, framed = any(0, 1); n > 0; --n) {
+              const int bg = any(0, 15);
+              const std::string text(static_cast<std::size_t>(any(0, 1) == 0 ? 0 : any(1, 85)), static_cast<char>(any(0, 255)));
+              both([&](Display& d) { d.set_text_colour(colour, bg); d.locate(25, 1); d.print(text); d.new_line(); });
+              if (framed == 1 && any(0, 3) == 0) {
+                both([&](Display& d) { d.rectangle(0, 24 * h - 1, 639, 25 * h - 1, bg); });
+              }
+            }
             break;
           case 13: {  // a drawing string from the pen, colour commands and relative moves included
             const std::string drawing = "c" + std::to_string(colour) + " r" + std::to_string(any(0, 30)) + " bm+" +
