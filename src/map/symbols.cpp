@@ -109,9 +109,18 @@ void confined_fill(platform::Display& display, int x, int y, int colour, const E
   display.set_draw_colour(drawing_colour);
 }
 
-// The primitives of a picture, drawn around (x, y); `shift` moves a shared part to the right.
+// Whether a picture fills anywhere: only a fill reads the extent drawn so far.
+bool has_fill(std::span<const SymbolPrimitive> primitives) {
+  return std::any_of(primitives.begin(), primitives.end(), [](const SymbolPrimitive& p) {
+    return p.op == SymbolOp::fill || (p.op == SymbolOp::part && has_fill(symbol_part(p.part)));
+  });
+}
+
+// The primitives of a picture, drawn around (x, y); `shift` moves a shared part to the right. The
+// extent is kept only for a picture that fills (none otherwise): a drawing string then goes to the
+// display whole, as its commands one by one would draw it.
 void draw_primitives(platform::Display& display, std::span<const SymbolPrimitive> primitives, int x, int y,
-                     int colour, int shift, Extent& extent) {
+                     int colour, int shift, Extent* extent) {
   for (const SymbolPrimitive& p : primitives) {
     const int named = p.colour == kSymbolColour ? colour : p.colour == kDrawingColour ? display.draw_colour() : p.colour;
     const int ax = x + p.a + shift;
@@ -130,17 +139,21 @@ void draw_primitives(platform::Display& display, std::span<const SymbolPrimitive
         break;
       case SymbolOp::circle:
         display.circle(ax, ay, p.radius, named, p.aspect);
-        extent.add_around(ax, ay, p.radius);
+        if (extent != nullptr) extent->add_around(ax, ay, p.radius);
         continue;
       case SymbolOp::arc:
         display.arc(ax, ay, p.radius, p.start, p.end, named, p.aspect);
-        extent.add_around(ax, ay, p.radius);
+        if (extent != nullptr) extent->add_around(ax, ay, p.radius);
         continue;
       case SymbolOp::fill:
-        confined_fill(display, ax, ay, named, extent);
+        confined_fill(display, ax, ay, named, *extent);
         continue;
       case SymbolOp::draw:
-        draw_tracked(display, p.drawing, extent);
+        if (extent != nullptr) {
+          draw_tracked(display, p.drawing, *extent);
+        } else {
+          display.draw(p.drawing);
+        }
         continue;
       case SymbolOp::points:
         for (int a = p.a; a <= p.c; a += p.step) {
@@ -152,8 +165,10 @@ void draw_primitives(platform::Display& display, std::span<const SymbolPrimitive
         continue;
     }
     // Straight primitives reach no further than their two corners.
-    extent.add(ax, ay);
-    extent.add(cx, cy);
+    if (extent != nullptr) {
+      extent->add(ax, ay);
+      extent->add(cx, cy);
+    }
   }
 }
 
@@ -229,8 +244,9 @@ void draw_symbol(core::Station& station, char symbol, double x_at, double y_at, 
   }
 
   display.point(x, y, colour);
+  const std::span<const SymbolPrimitive> picture = symbol_picture(s);
   Extent extent{x, y, x, y};
-  draw_primitives(display, symbol_picture(s), x, y, colour, 0, extent);
+  draw_primitives(display, picture, x, y, colour, 0, has_fill(picture) ? &extent : nullptr);
   draw_ambiguity_circle(station, s, x, y);
 }
 
