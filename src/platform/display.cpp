@@ -218,11 +218,6 @@ void Display::set_tint(bool tint) {
   tint_ = tint;
 }
 
-void Display::locate(int row, int column) {
-  cursor_row_ = std::clamp(row, 1, kTextRows);
-  cursor_column_ = std::clamp(column, 1, kTextColumns);
-}
-
 void Display::print(std::string_view text) {
   std::size_t at = 0;
   while (at < text.size()) {
@@ -275,14 +270,22 @@ void Display::put_run(int row, int column, std::string_view text) {
     draw_pending_cells();
     writes_ = 0;
   }
+  const auto written = column_bits(static_cast<unsigned>(first), static_cast<unsigned>(first + text.size() - 1));
+  std::array<std::uint64_t, 2>& pending = pending_cells_[r];
   RowWrites& cells = cells_[r];
-  if (cells.count == kWritesPerRow) keep_pending_writes(r);
+  if ((pending[0] & ~written[0]) == 0 && (pending[1] & ~written[1]) == 0) {
+    // The run covers every pending cell of the row (a packet's row written again): the lines laid
+    // over them and their earlier writes are done with.
+    overlays_[r].count = 0;
+    cells.count = 0;
+  } else if (cells.count == kWritesPerRow) {
+    keep_pending_writes(r);
+  }
   const auto write = static_cast<std::uint8_t>(cells.count++);
   cells.writes[write] = {stored_value(foreground_), stored_value(background_), ++writes_};
   std::memset(cells.of_cell.data() + first, write, text.size());
-  const auto written = column_bits(static_cast<unsigned>(first), static_cast<unsigned>(first + text.size() - 1));
-  pending_cells_[r][0] |= written[0];
-  pending_cells_[r][1] |= written[1];
+  pending[0] |= written[0];
+  pending[1] |= written[1];
   pending_rows_ |= std::uint32_t{1} << r;
 }
 

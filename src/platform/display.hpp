@@ -68,7 +68,10 @@ class Display {
   int text_foreground() const { return foreground_; }
   int text_background() const { return background_; }
   // 1-based row and column; out-of-range values are clamped to the screen.
-  void locate(int row, int column);
+  void locate(int row, int column) {
+    cursor_row_ = std::clamp(row, 1, kTextRows);
+    cursor_column_ = std::clamp(column, 1, kTextColumns);
+  }
   int cursor_row() const { return cursor_row_; }
   int cursor_column() const { return cursor_column_; }
   // Writes the text at the cursor, cell by cell, advancing it; past column 80 the text goes on at
