@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -49,12 +50,14 @@ Child start_tncsim(const std::vector<std::string>& args, bool with_errors) {
   return {pid, pipe_fds[0]};
 }
 
-// Reads from `fd` until `done` says so or the far end closes; a guard of some seconds keeps a broken
-// program from hanging the suite (it is not a measurement).
+// Reads from `fd` until `done` says so or the far end closes; a guard of half a minute keeps a broken
+// program from hanging the suite (it is not a measurement: on a loaded machine the simulator may take
+// seconds to be scheduled, and each character at the baud rate may come in a read of its own).
 template <class Done>
 std::string read_until(int fd, Done done) {
   std::string text;
-  for (int rounds = 0; rounds < 100 && !done(text); ++rounds) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done(text) && std::chrono::steady_clock::now() < give_up) {
     pollfd watched{fd, POLLIN, 0};
     if (::poll(&watched, 1, 100) <= 0) continue;
     char buffer[512];

@@ -263,10 +263,15 @@ int main(int argc, char** argv) {
       to_host.erase(0, static_cast<std::size_t>(written));
     }
 
+    // Asking for the next event brings the port up to the present, so characters that fell due since
+    // the read above may now be waiting: they go out before the sleep, which would otherwise last
+    // until the next event after them.
+    const auto next = port->next_event_in();
+    if (to_host.empty() && port->waiting() > 0) continue;
     pollfd watched{link >= 0 ? link : listener, static_cast<short>(POLLIN | (to_host.empty() ? 0 : POLLOUT)), 0};
     timespec timeout{};
     timespec* wait_for = nullptr;
-    if (const auto next = port->next_event_in()) {
+    if (next) {
       const double seconds = std::max(*next, 0.001);
       timeout.tv_sec = static_cast<time_t>(seconds);
       timeout.tv_nsec = static_cast<long>(std::ceil((seconds - std::floor(seconds)) * 1e9));
