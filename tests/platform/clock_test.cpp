@@ -170,7 +170,8 @@ TEST(RealClock, SetTimeKeepsAnOffsetAndElapsedTimeIgnoresIt) {
 }
 
 // The kept minute gives what a conversion of each moment would: second by second across the changes
-// to and from summer time and across midnight, and after jumps either way.
+// to and from summer time and across midnight, and after jumps either way. Seconds of the day, asked
+// of a calendar of their own, follow the same minutes.
 TEST(LocalCalendar, AgreesWithTheZoneRulesAtEveryMoment) {
   const char* old_zone = std::getenv("TZ");
   const std::string kept_zone = old_zone != nullptr ? old_zone : "";
@@ -186,16 +187,20 @@ TEST(LocalCalendar, AgreesWithTheZoneRulesAtEveryMoment) {
   const auto fields = [](const LocalTime& t) {
     return std::vector<double>{double(t.year), double(t.month), double(t.day), double(t.hour), double(t.minute), t.second};
   };
+  const auto of_day = [](const std::vector<double>& f) { return f[3] * 3600.0 + f[4] * 60.0 + f[5]; };
   platform::LocalCalendar calendar;
+  platform::LocalCalendar day_calendar;
   // 2026-03-08 07:00 UTC (02:00 EST becomes 03:00 EDT), 2026-11-01 06:00 UTC (02:00 EDT becomes
   // 01:00 EST), and 2026-12-24 05:00 UTC (midnight).
   for (const double change : {1772953200.0, 1793512800.0, 1798088400.0}) {
     for (double when = change - 150.25; when < change + 150; when += 0.5) {
       ASSERT_EQ(fields(calendar.at(when)), converted(when)) << std::fixed << when;
+      ASSERT_EQ(day_calendar.seconds_of_day(when), of_day(converted(when))) << std::fixed << when;
     }
   }
   for (const double when : {1798088400.75, 1772953199.5, 1793512859.0, 1793512800.0, 86399.5, 0.0, 1798088399.0}) {
     EXPECT_EQ(fields(calendar.at(when)), converted(when)) << std::fixed << when;
+    EXPECT_EQ(day_calendar.seconds_of_day(when), of_day(converted(when))) << std::fixed << when;
   }
   if (old_zone != nullptr) {
     ::setenv("TZ", kept_zone.c_str(), 1);

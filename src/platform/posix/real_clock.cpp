@@ -30,7 +30,7 @@ std::uint32_t seed_from_time() {
 
 RealClock::RealClock(std::uint32_t seed_value) : started_(seconds_of(CLOCK_MONOTONIC)) { seed(seed_value); }
 
-LocalTime LocalCalendar::at(double when) {
+double LocalCalendar::second_of_minute(double when) {
   const double whole = std::floor(when);
   const auto stamp = static_cast<std::int64_t>(whole);
   if (stamp < from_ || stamp > until_) {
@@ -48,19 +48,29 @@ LocalTime LocalCalendar::at(double when) {
       // minute; it is not kept.
       from_ = 1;
       until_ = 0;
-      LocalTime t = kept_;
-      t.second = 59.999;
-      return t;
+      return 59.999;
     }
     from_ = stamp;
     until_ = stamp + (59 - parts.tm_sec);
   }
+  return static_cast<int>(kept_second_ + (stamp - from_)) + (when - whole);
+}
+
+LocalTime LocalCalendar::at(double when) {
+  const double second = second_of_minute(when);
   LocalTime t = kept_;
-  t.second = static_cast<int>(kept_second_ + (stamp - from_)) + (when - whole);
+  t.second = second;
   return t;
 }
 
+double LocalCalendar::seconds_of_day(double when) {
+  const double second = second_of_minute(when);
+  return kept_.hour * 3600.0 + kept_.minute * 60.0 + second;
+}
+
 LocalTime RealClock::now() { return calendar_.at(seconds_of(CLOCK_REALTIME) + offset_seconds_); }
+
+double RealClock::seconds_of_day() { return calendar_.seconds_of_day(seconds_of(CLOCK_REALTIME) + offset_seconds_); }
 
 void RealClock::set_time(const LocalTime& when) {
   tm parts{};

@@ -15,8 +15,15 @@ namespace loxe::platform {
 class LocalCalendar {
  public:
   LocalTime at(double when);
+  // Seconds since local midnight at `when`: what at() gives as hour, minute and second, without
+  // filling in the date.
+  double seconds_of_day(double when);
 
  private:
+  // The seconds of the local minute at `when`, its other fields left in kept_ (converted afresh
+  // only when the moment leaves the kept minute).
+  double second_of_minute(double when);
+
   std::int64_t from_ = 1, until_ = 0;  // the whole seconds the kept fields hold for (none yet)
   LocalTime kept_;                     // the fields at from_
   int kept_second_ = 0;
@@ -26,6 +33,7 @@ class RealClock final : public Clock {
  public:
   explicit RealClock(std::uint32_t seed = 0);  // 0: seed from the time
   LocalTime now() override;
+  double seconds_of_day() override;
   void set_time(const LocalTime& when) override;
   double random() override;
   void seed(std::uint32_t seed) override;
