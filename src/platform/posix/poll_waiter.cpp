@@ -21,22 +21,33 @@ double monotonic_seconds() {
 
 // Rounded up, so the last sliver of a wait sleeps a millisecond instead of spinning through
 // zero-length polls.
-int milliseconds_until(double deadline) {
-  const double left = deadline - monotonic_seconds();
-  if (left <= 0) return 0;
-  return static_cast<int>(std::min(std::ceil(left * 1000.0), static_cast<double>(INT_MAX)));
+int milliseconds_in(double seconds) {
+  if (seconds <= 0) return 0;
+  return static_cast<int>(std::min(std::ceil(seconds * 1000.0), static_cast<double>(INT_MAX)));
 }
+
+int milliseconds_until(double deadline) { return milliseconds_in(deadline - monotonic_seconds()); }
 
 }  // namespace
 
 void PollWaiter::watch(int fd, std::function<void()> on_ready) {
   unwatch(fd);
   watched_.push_back({fd, std::move(on_ready)});
+  listed_ = false;
 }
 
 void PollWaiter::unwatch(int fd) {
   watched_.erase(std::remove_if(watched_.begin(), watched_.end(), [fd](const Watched& w) { return w.fd == fd; }),
                  watched_.end());
+  listed_ = false;
+}
+
+void PollWaiter::list_descriptors() {
+  fds_.clear();
+  for (const Watched& w : watched_) {
+    if (std::find(quiet_.begin(), quiet_.end(), w.fd) == quiet_.end()) fds_.push_back({w.fd, POLLIN, 0});
+  }
+  listed_ = true;
 }
 
 void PollWaiter::idle(double seconds) {
@@ -45,19 +56,22 @@ void PollWaiter::idle(double seconds) {
   const double deadline = monotonic_seconds() + wait;
 
   // A descriptor that has hung up (or gone bad) is reported once per wait and then left out, so a
-  // dead device cannot turn the wait into a spin. The lists live in the waiter, so that a wait (one
-  // for every few characters on a busy channel) allocates nothing.
-  quiet_.clear();
+  // dead device cannot turn the wait into a spin. The list of what to poll lives in the waiter and is
+  // made again only when what is watched changes, so that a wait (one for every few characters on a
+  // busy channel) allocates nothing and mostly just polls.
+  if (!quiet_.empty()) {
+    quiet_.clear();
+    listed_ = false;
+  }
+  int timeout_ms = milliseconds_in(wait);
   while (true) {
-    fds_.clear();
-    for (const Watched& w : watched_) {
-      if (std::find(quiet_.begin(), quiet_.end(), w.fd) == quiet_.end()) fds_.push_back({w.fd, POLLIN, 0});
-    }
-    const int timeout_ms = milliseconds_until(deadline);
+    if (!listed_) list_descriptors();
     const int ready = ::poll(fds_.data(), fds_.size(), timeout_ms);
     if (ready < 0) {
-      if (errno == EINTR && milliseconds_until(deadline) > 0) continue;
-      return;
+      if (errno != EINTR) return;
+      timeout_ms = milliseconds_until(deadline);
+      if (timeout_ms == 0) return;
+      continue;
     }
     if (ready == 0) return;
 
@@ -72,6 +86,7 @@ void PollWaiter::idle(double seconds) {
       } else if ((p.revents & (POLLHUP | POLLERR)) != 0) {
         due_.push_back(p.fd);
         quiet_.push_back(p.fd);
+        listed_ = false;
       }
     }
     // Look each callback up afresh: an earlier one may have changed what is watched.
@@ -81,7 +96,9 @@ void PollWaiter::idle(double seconds) {
       const auto callback = w->on_ready;
       callback();
     }
-    if (input || milliseconds_until(deadline) == 0) return;
+    if (input) return;
+    timeout_ms = milliseconds_until(deadline);
+    if (timeout_ms == 0) return;
   }
 }
 

@@ -27,11 +27,15 @@ class PollWaiter final : public Waiter {
     int fd;
     std::function<void()> on_ready;
   };
+  // What one poll watches: every watched descriptor but those left out for the rest of the wait.
+  void list_descriptors();
+
   std::vector<Watched> watched_;
   std::function<double(double)> pump_;
   // Kept between waits (a callback must not wait itself): what one poll watches, the descriptors
   // left out for the rest of a wait, and those whose callbacks are due.
   std::vector<pollfd> fds_;
+  bool listed_ = false;  // fds_ holds what is watched now
   std::vector<int> quiet_;
   std::vector<int> due_;
 };
