@@ -163,7 +163,10 @@ TEST_F(PtyPortTest, CountsArrivingCharactersExactlyAndReadsThemInOrder) {
   write_all(pty.master(), line + std::string(1500, 'x'));
   EXPECT_EQ(port->waiting(), static_cast<int>(line.size()) + 1500);
   EXPECT_EQ(port->read(5), line.substr(0, 5));
-  EXPECT_EQ(port->read(static_cast<int>(line.size()) - 5), line.substr(5));
+  // The line reader's way: the characters go onto the end of what it has.
+  std::string taken = "so far ";
+  port->read_into(taken, static_cast<int>(line.size()) - 5);
+  EXPECT_EQ(taken, "so far " + line.substr(5));
   EXPECT_EQ(port->waiting(), 1500);
   EXPECT_EQ(port->read(4000), std::string(1500, 'x'));
   EXPECT_EQ(port->waiting(), 0);

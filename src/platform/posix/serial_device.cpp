@@ -141,15 +141,19 @@ class ReopeningPort : public SerialPort {
   }
 
   std::string read(int count) override {
-    service();
     std::string taken;
+    read_into(taken, count);
+    return taken;
+  }
+
+  void read_into(std::string& buffer, int count) override {
+    service();
     if (count > 0) {
       const auto n = std::min(buffer_.size(), static_cast<std::size_t>(count));
-      taken = buffer_.substr(0, n);
+      buffer.append(buffer_, 0, n);
       buffer_.erase(0, n);
     }
     report();
-    return taken;
   }
 
   void write(std::string_view text) override {
