@@ -43,6 +43,12 @@ constexpr bool text_row_multiplication_is_exact() {
 }
 static_assert(text_row_multiplication_is_exact());
 
+constexpr std::array<char, kTextColumns> kBlankRow = [] {
+  std::array<char, kTextColumns> row{};
+  row.fill(' ');
+  return row;
+}();
+
 // Bits 0..n-1 of a word (n <= 64).
 constexpr std::uint64_t bits_below(unsigned n) { return n >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1; }
 
@@ -308,10 +314,15 @@ void Display::keep_pending_writes(std::size_t row) {
   cells.count = count;
 }
 
+const std::uint8_t* Display::glyph_of(char c) const {
+  const int h = row_height();
+  return (h == 14 ? kConsoleFont8x14.data() : kConsoleFont8x8.data()) +
+         static_cast<std::size_t>(static_cast<unsigned char>(c)) * static_cast<std::size_t>(h);
+}
+
 void Display::draw_cell(std::size_t r, std::size_t col) const {
   const int h = row_height();
-  const std::uint8_t* glyph = (h == 14 ? kConsoleFont8x14.data() : kConsoleFont8x8.data()) +
-                              static_cast<std::size_t>(static_cast<unsigned char>(shadow_[r][col])) * static_cast<std::size_t>(h);
+  const std::uint8_t* const glyph = glyph_of(shadow_[r][col]);
   const CellState& cell = cells_[r].writes[cells_[r].of_cell[col]];
   // Eight pixels at a time: each glyph row's bits select bytes of the two colours. A cell always
   // lies wholly on the page, so its rows are written straight into the buffer.
@@ -382,10 +393,10 @@ void Display::forget_pending_cells() {
 }
 
 void Display::scroll_text_up() {
-  if (!unseen_) scroll_pixels_up();
   for (int r = 0; r + 1 < kTextRows; ++r) shadow_[static_cast<std::size_t>(r)] = shadow_[static_cast<std::size_t>(r + 1)];
   shadow_[kTextRows - 1].fill(' ');
   ++generation_;
+  if (!unseen_) scroll_pixels_up();
 }
 
 void Display::scroll_pixels_up() {
@@ -411,18 +422,32 @@ void Display::scroll_pixels_up() {
     ++scrolls_owed_;
   }
   scroll_fills_[static_cast<std::size_t>(scrolls_owed_ - 1)] = static_cast<std::uint8_t>(background_);
+  // The row brought in looks as blanks written in the background colour do, where the mode keeps
+  // that colour as it is; written so, it is a row of cells still to be drawn, whose pixels need not
+  // be filled now nor moved by later scrolls.
+  const std::uint8_t* const blank = glyph_of(' ');
+  if (stored_value(background_) == background_ && std::all_of(blank, blank + row_height(), [](std::uint8_t bits) { return bits == 0; })) {
+    put_run(kTextRows, 1, std::string_view(kBlankRow.data(), kBlankRow.size()));
+  }
 }
 
 void Display::move_pixels_up() const {
   // All the scrolls since the pixels were last needed, in one move: the rows that are left go up by
-  // that many text rows, and each scroll's background fills the text row it brought in.
+  // that many text rows, and each scroll's background fills the text row it brought in. A row whose
+  // cells are all still to be drawn is drawn whole then, so its pixels are left as they are. Rows
+  // are done from the top, so each is taken before it is written over.
   const auto row_bytes = static_cast<std::size_t>(kScreenWidth) * static_cast<std::size_t>(row_height());
-  const auto used = std::min(row_bytes * kTextRows, pixels_.size());
   const auto owed = static_cast<std::size_t>(scrolls_owed_);
   std::uint8_t* const page = pixels_.data();
-  std::memmove(page, page + owed * row_bytes, used - owed * row_bytes);
-  for (std::size_t k = 0; k < owed; ++k) {
-    std::memset(page + used - (owed - k) * row_bytes, scroll_fills_[k], row_bytes);
+  constexpr std::array<std::uint64_t, 2> kWholeRow = column_bits(0, kTextColumns - 1);
+  for (std::size_t r = 0; r < kTextRows; ++r) {
+    if (pending_cells_[r] == kWholeRow) continue;
+    std::uint8_t* const to = page + r * row_bytes;
+    if (r + owed < kTextRows) {
+      std::memcpy(to, page + (r + owed) * row_bytes, row_bytes);
+    } else {
+      std::memset(to, scroll_fills_[r + owed - kTextRows], row_bytes);
+    }
   }
   scrolls_owed_ = 0;
 }

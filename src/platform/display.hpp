@@ -235,6 +235,8 @@ class Display {
   int text_row_of(int y) const { return height_ == 350 ? (y * 4682) >> 16 : y >> 3; }
   void draw_cells_in(int x1, int y1, int x2, int y2) const;
   void draw_cell(std::size_t row, std::size_t column) const;
+  // The glyph rows of a character in the font of the mode.
+  const std::uint8_t* glyph_of(char c) const;
   void forget_pending_cells();
   // Solid lines along a pixel row and down a pixel column, with the text cells still to be drawn
   // under them.

@@ -678,6 +678,43 @@ TEST(DisplayText, LinesAndFramesOverPendingTextKeepWhatEachOneCovers) {
   }
 }
 
+// Scrolls with text still to be drawn on some rows, part of them, or none: the page after one read
+// is the page of reading after each scroll, and the rows brought in are the background colour each
+// scroll had, as it is (the two-colour mode too).
+TEST(DisplayText, ScrollsLeftPendingGiveThePageOfScrollingAtOnce) {
+  for (const DisplayMode mode : {DisplayMode::ega_640x350x16, DisplayMode::cga_640x200x16, DisplayMode::cga_640x200x2}) {
+    for (const int scrolls : {1, 2, 24, 25, 26, 40}) {
+      SCOPED_TRACE(::testing::Message() << "mode " << static_cast<int>(mode) << ", " << scrolls << " scrolls");
+      Page eager_page, lazy_page;
+      for (Display* d : {&eager_page.display, &lazy_page.display}) {
+        ASSERT_TRUE(d->set_mode(mode));
+        for (int x = 0; x < 640; x += 7) d->line(x, 0, 639 - x, d->height() - 1, x % 16);
+        d->set_text_colour(14, 1);
+        d->locate(10, 1);
+        d->print(std::string(40, 'T'));  // half a row
+        d->locate(12, 1);
+        d->print(std::string(80, 'U'));  // a whole row, crossed by a line in part
+        d->line(100, 11 * d->row_height() + 3, 107, 11 * d->row_height() + 3, 9);
+        for (int k = 0; k < scrolls; ++k) {
+          d->set_text_colour(7, (k * 5 + 3) % 16);
+          d->locate(25, 70);
+          d->print(k % 3 == 0 ? std::string("scrolled") : std::string());
+          d->new_line();
+          if (d == &eager_page.display) (void)d->pixels();
+        }
+      }
+      ASSERT_EQ(eager_page.display.pixels(), lazy_page.display.pixels());
+      const Display& d = lazy_page.display;
+      const int h = d.row_height();
+      for (int k = std::max(0, scrolls - 25); k < scrolls; ++k) {
+        const int row = 25 - (scrolls - 1 - k);  // where the row brought in by scroll k is now
+        if (k + 1 < scrolls && (k + 1) % 3 == 0) continue;  // text went there
+        EXPECT_EQ(count_colour(d, 0, (row - 1) * h, 639, row * h - 1, (k * 5 + 3) % 16), 640 * h) << "row " << row;
+      }
+    }
+  }
+}
+
 struct PngImage {
   int width = 0, height = 0, colour_type = -1;
   std::vector<png_color> palette;
