@@ -103,11 +103,15 @@ void remove_latest_entry(StationLists& l, int removed, int last) {
   if (last < removed) return;
   shift_down(l.latest, removed, last);
   shift_down(l.paths, removed, last);
+  // Columns removed..min(last, kHeardStationLast) take the counts of the column after them; the last
+  // column of the table has none after it and is emptied.
+  const int end = std::min(last, kHeardStationLast);
+  if (removed > end) return;
+  const int copied = std::min(end, kHeardStationLast - 1);
   for (int s = 1; s <= l.heard_slot; ++s) {
     auto& slot = l.heard[at(s)];
-    for (int k = removed; k <= last && has_heard_column(k); ++k) {
-      slot[at(k)] = has_heard_column(k + 1) ? slot[at(k + 1)] : std::int16_t{0};
-    }
+    if (copied >= removed) std::copy(slot.begin() + removed + 1, slot.begin() + copied + 2, slot.begin() + removed);
+    if (end == kHeardStationLast) slot[at(kHeardStationLast)] = 0;
   }
 }
 
