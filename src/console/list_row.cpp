@@ -21,8 +21,8 @@ void list_row_update(core::Station& station, std::string_view record, RowKind ki
   const core::StationLists& l = station.lists;
   const std::string& screen = station.ui.current_screen;
   int entry = 0;
-  if (screen == "LSL" && kind == RowKind::beacon) entry = l.latest_index;
-  if (screen == "POSITS" && kind == RowKind::position) entry = l.p_index;
+  if (kind == RowKind::beacon && screen == "LSL") entry = l.latest_index;
+  if (kind == RowKind::position && screen == "POSITS") entry = l.p_index;
 
   if (entry > 0) {
     int row = entry - first_shown + 6;

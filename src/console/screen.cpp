@@ -1,7 +1,6 @@
 // Frames and placed text on the shared screen.
 #include "console/screen.hpp"
 
-#include <cmath>
 #include <string>
 
 #include "core/station.hpp"
@@ -13,19 +12,25 @@ namespace {
 constexpr int kRowHeight350 = 14;  // pixel rows of a text row in the 350-line layout
 constexpr int kTextColumns = 80;
 
+// std::lround for a pixel row, without the library call (a frame is drawn for every packet heard):
+// the fraction truncation leaves is exact, so halves still go away from zero.
+int rounded_row(double row) {
+  const auto whole = static_cast<int>(row);
+  const double fraction = row - whole;
+  return whole + (fraction >= 0.5) - (fraction <= -0.5);
+}
+
 }  // namespace
 
 void frame_pixel_rows(core::Station& station, int top_row_350, int bottom_row_350, int colour) {
   const double scale = station.run.vertical_scale;
-  const int top = static_cast<int>(std::lround(top_row_350 * scale));
-  const int bottom = static_cast<int>(std::lround(bottom_row_350 * scale));
-  station.display().rectangle(0, top, platform::kScreenWidth - 1, bottom, colour);
+  station.display().rectangle(0, rounded_row(top_row_350 * scale), platform::kScreenWidth - 1,
+                              rounded_row(bottom_row_350 * scale), colour);
 }
 
 void frame_pixel_rows_to(core::Station& station, double top_row_350, double bottom_row_350, int right, int colour) {
   const double scale = station.run.vertical_scale;
-  station.display().rectangle(0, static_cast<int>(std::lround(top_row_350 * scale)), right,
-                              static_cast<int>(std::lround(bottom_row_350 * scale)), colour);
+  station.display().rectangle(0, rounded_row(top_row_350 * scale), right, rounded_row(bottom_row_350 * scale), colour);
 }
 
 void frame_text_row(core::Station& station, int row, int colour) {
