@@ -368,7 +368,11 @@ void handle_monitor_line(core::Station& station, std::string_view received) {
   const int length = static_cast<int>(std::min<std::size_t>(line.size(), 1U << 30));
   const bool shown = length >= kShortestShownLine;
   // The traffic log shows the line as it came, before any object rewrite.
-  const std::string logged = station.platform.traffic_log && shown ? line : std::string();
+  // The copy is made in room kept from the last line; a line handled inside this one (were one ever
+  // read on the way) finds that room taken and makes its own.
+  std::string logged = std::move(station.reception.traffic_line);
+  logged.clear();
+  if (station.platform.traffic_log && shown) logged.assign(line);
 
   p.line_length = length;
   p.accept = 0;
@@ -386,9 +390,11 @@ void handle_monitor_line(core::Station& station, std::string_view received) {
     }
   }
 
-  if (!shown) return;
-  show_on_bottom_row(station, l.packet_label, kLabelColumn);
-  if (station.platform.traffic_log) log_traffic(station, logged);
+  if (shown) {
+    show_on_bottom_row(station, l.packet_label, kLabelColumn);
+    if (station.platform.traffic_log) log_traffic(station, logged);
+  }
+  station.reception.traffic_line = std::move(logged);
 }
 
 void packet_intake(core::Station& station) {

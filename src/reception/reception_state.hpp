@@ -54,6 +54,7 @@ struct Reception {
 
   // The row a headless run logs for the packet, built where the last one was.
   std::string traffic_row;
+  std::string traffic_line;  // room for the received line as the traffic log shows it
 };
 
 }  // namespace loxe::reception
