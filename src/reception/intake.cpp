@@ -400,6 +400,7 @@ void handle_monitor_line(core::Station& station, std::string_view received) {
 void packet_intake(core::Station& station) {
   if (!tnc::tnc_attached(station)) return;
   std::string last;
+  std::string line;  // each packet is read into the room the one before left
   station.errors.loop_index = 0;
   const double start = station.now();
   int lines = 0;
@@ -412,7 +413,7 @@ void packet_intake(core::Station& station) {
          (station.link.receive_buffer.find('\r') != std::string::npos ||
           (within_budget() && (station.link.tnc->waiting() > 0 || has_text(station.link.receive_buffer))))) {
     ++lines;
-    std::string line = tnc::tnc_read_line(station);
+    tnc::tnc_read_line_into(station, line);
     station.errors.loop_index += 1;
     // A stray line end read as a line of its own does not hide the line before it.
     if (!line.empty()) last = line;

@@ -105,11 +105,17 @@ void tnc_flush(core::Station& station) {
 }
 
 std::string tnc_read_line(core::Station& station) {
-  if (!tnc_attached(station)) return {};
+  std::string line;
+  tnc_read_line_into(station, line);
+  return line;
+}
+
+void tnc_read_line_into(core::Station& station, std::string& line) {
+  line.clear();
+  if (!tnc_attached(station)) return;
   std::string& buffer = station.link.receive_buffer;
   platform::SerialPort& port = *station.link.tnc;
   const double start = station.now();
-  std::string line;
   // The buffer before this holds no line end: only what the port adds after it is searched.
   std::size_t searched = 0;
   // Whether the port is looked at, whether it is asked how long no line end can come, and until when
@@ -127,12 +133,12 @@ std::string tnc_read_line(core::Station& station) {
       line.assign(buffer, first, cr - first);
       buffer.erase(0, cr + 1);
       station.link.last_line = line;
-      return line;
+      return;
     }
     searched = buffer.size();
     const double now = station.now();
     if (std::fabs(now - start) >= kLineTimeLimitSeconds) {
-      line = std::move(buffer);
+      line.swap(buffer);
       buffer.clear();
       break;
     }
@@ -163,7 +169,6 @@ std::string tnc_read_line(core::Station& station) {
                                             [](char c) { return static_cast<unsigned char>(c) >= 32; });
   line.erase(line.begin(), first_printable);
   station.link.last_line = line;
-  return line;
 }
 
 void tnc_send_line(core::Station& station, const std::string& text) {

@@ -26,6 +26,8 @@ void tnc_flush(core::Station& station);
 // The next line from the TNC up to a carriage return, or whatever arrived within one second; leading
 // control characters (the line feed of a CR LF line end) are removed. Also kept as the last line.
 std::string tnc_read_line(core::Station& station);
+// The same, into `line` (whose room is reused: the intake reads every packet this way).
+void tnc_read_line_into(core::Station& station, std::string& line);
 // Sends text followed by one carriage return.
 void tnc_send_line(core::Station& station, const std::string& text);
 // CTRL-C alone: the TNC goes to command mode.
