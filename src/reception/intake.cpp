@@ -399,8 +399,12 @@ void handle_monitor_line(core::Station& station, std::string_view received) {
 
 void packet_intake(core::Station& station) {
   if (!tnc::tnc_attached(station)) return;
-  std::string last;
-  std::string line;  // each packet is read into the room the one before left
+  // Each packet is read into the room the packets of the last pass left (a pass started inside this
+  // one, were there ever one, would find the room taken and make its own).
+  Reception& r = station.reception;
+  std::string last = std::move(r.pass_last_line);
+  std::string line = std::move(r.pass_line);
+  last.clear();
   station.errors.loop_index = 0;
   const double start = station.now();
   int lines = 0;
@@ -421,7 +425,12 @@ void packet_intake(core::Station& station) {
   }
 
   drop_prompt(last);
-  if (!starts_with(last, kConnectionReport)) return;
+  const bool connected = starts_with(last, kConnectionReport);
+  r.pass_line = std::move(line);
+  if (!connected) {
+    r.pass_last_line = std::move(last);
+    return;
+  }
   // Someone has connected to the TNC: three rising chirps, then the operator talks to them.
   for (int i = 0; i < 3; ++i) {
     for (const double hz : {200.0, 700.0, 1500.0}) station.platform.speaker->tone(hz, 3);

@@ -55,6 +55,9 @@ struct Reception {
   // The row a headless run logs for the packet, built where the last one was.
   std::string traffic_row;
   std::string traffic_line;  // room for the received line as the traffic log shows it
+  // Room for the lines of one pass of the intake, kept for the next.
+  std::string pass_line;
+  std::string pass_last_line;
 };
 
 }  // namespace loxe::reception
