@@ -220,6 +220,9 @@ int to_pixel(double coordinate) {
 void draw_symbol(core::Station& station, char symbol, double x_at, double y_at, int colour) {
   if (std::isnan(x_at) || std::isnan(y_at)) return;
   platform::Display& display = station.display();
+  // On a page whose pixels nobody will ever see, a symbol leaves nothing behind: it is all pixels
+  // (a station's label is text, written by the caller), and its pen moves feed only later drawing.
+  if (!display.drawing()) return;
   const auto s = static_cast<unsigned char>(symbol);
   const int x = to_pixel(x_at);
   const int y = to_pixel(y_at);
