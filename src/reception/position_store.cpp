@@ -142,11 +142,15 @@ bool merge_course_speed(core::Station& station, std::string_view callsign, std::
   return index >= 0 && merge_course_speed_at(station, index, course_speed);
 }
 
-bool merge_course_speed_at(core::Station& station, int index, std::string_view course_speed) {
-  Reception& r = station.reception;
+bool fix_awaits_course_speed(core::Station& station, int index) {
   const double waiting = station.run.pending_store_time;
   if (waiting == 0 || std::fabs(station.now() - waiting) > kCourseSpeedWaitSeconds) return false;
-  if (r.deferred_index != index) return false;
+  return station.reception.deferred_index == index;
+}
+
+bool merge_course_speed_at(core::Station& station, int index, std::string_view course_speed) {
+  if (!fix_awaits_course_speed(station, index)) return false;
+  Reception& r = station.reception;
   core::set_field(r.deferred_position_record, pos::kCourseSpeed, course_speed);
   deferred_position_store(station);
   return true;

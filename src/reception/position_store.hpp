@@ -32,7 +32,10 @@ void deferred_position_store(core::Station& station);
 // once. Answers false, changing nothing, when the station is not listed, no fix of it is waiting or
 // the fix is older.
 bool merge_course_speed(core::Station& station, std::string_view callsign, std::string_view course_speed);
-// The same for the station at P-list index `index`, for a caller that has just looked it up.
+// Whether a deferred GPS fix of the station at P-list index `index` is waiting for its course and
+// speed (it was made at most 3 seconds ago).
+bool fix_awaits_course_speed(core::Station& station, int index);
+// The same merge for the station at P-list index `index`, for a caller that has just looked it up.
 bool merge_course_speed_at(core::Station& station, int index, std::string_view course_speed);
 
 }  // namespace loxe::reception

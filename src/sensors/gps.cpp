@@ -35,7 +35,6 @@ constexpr int kLastScannedPosition = 99;
 // From the E/W letter of a GGA to the start of its HDOP field.
 constexpr int kToHdop = 7;
 constexpr double kFixPauseSeconds = 0.2;
-constexpr double kCourseSpeedWaitSeconds = 3;
 constexpr double kReadLimitSeconds = 3;
 constexpr double kToggleBackSeconds = 2;
 constexpr int kStaleAbove = 500;
@@ -394,9 +393,8 @@ void vtg_sentence(core::Station& station, const std::string& sentence, int offse
   if (!checksum_agrees(sentence, offset)) return;
   const int index = core::find_in_p_list(station.lists, record_prefix);
   if (index < 0) return;
-  const double waiting = station.run.pending_store_time;
-  if (waiting == 0 || std::fabs(station.now() - waiting) > kCourseSpeedWaitSeconds) return;
-  if (station.reception.deferred_index != index) return;
+  // Only a fix still waiting takes a course and speed: the sentence is not read otherwise.
+  if (!reception::fix_awaits_course_speed(station, index)) return;
 
   Scanner scan{sentence, offset + 7, station};
   bool error = false;
