@@ -155,43 +155,8 @@ std::string blank_record(int width) { return std::string(static_cast<std::size_t
 
 namespace {
 
-// Up to 15 digits without an exponent (every number of a record) are read exactly here: the digits
-// as an integer below 2^53 over an exact power of ten is one correctly rounded division, the same
-// value the full conversion gives. Answers false for anything else.
-bool short_decimal(std::string_view text, std::size_t i, double& value) {
-  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  bool negative = false;
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-  std::uint64_t digits = 0;
-  int count = 0;
-  int decimals = 0;
-  bool point = false;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c >= '0' && c <= '9') {
-      if (++count > 15) return false;
-      digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-      if (point) ++decimals;
-    } else if (c == '.' && !point) {
-      point = true;
-    } else {
-      break;
-    }
-  }
-  if (count == 0) return false;
-  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) return false;
-  const double magnitude = static_cast<double>(digits) / kPowers[decimals];
-  value = negative ? -magnitude : magnitude;
-  return true;
-}
-
-}  // namespace
-
-double val(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  if (double value; short_decimal(text, i, value)) return value;
+// The general reading (an exponent, or more digits than a double holds exactly), by the C library.
+[[gnu::noinline]] double val_by_library(std::string_view text, std::size_t i) {
   std::string number;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) number += text[i++];
   bool digits = false;
@@ -220,6 +185,39 @@ double val(std::string_view text) {
   }
   const double value = std::strtod(number.c_str(), nullptr);
   return std::isfinite(value) ? value : 0.0;
+}
+
+bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
+}  // namespace
+
+double val(std::string_view text) {
+  // Up to 15 digits without an exponent (every number of a record) are read here: the digits as an
+  // integer below 2^53 over an exact power of ten is one correctly rounded division, the same value
+  // the full conversion gives. Anything else goes to the library.
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p != end && (*p == ' ' || *p == '\t')) ++p;
+  const auto number_at = static_cast<std::size_t>(p - text.data());
+  bool negative = false;
+  if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
+  std::uint64_t digits = 0;
+  const char* const whole = p;
+  for (; p != end && is_digit(*p); ++p) digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+  std::ptrdiff_t count = p - whole;
+  std::ptrdiff_t decimals = 0;
+  if (p != end && *p == '.') {
+    const char* const fraction = ++p;
+    for (; p != end && is_digit(*p); ++p) digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+    decimals = p - fraction;
+    count += decimals;
+  }
+  if (count == 0) return 0.0;
+  if (count > 15 || (p != end && (*p == 'E' || *p == 'e' || *p == 'D' || *p == 'd'))) return val_by_library(text, number_at);
+  const double magnitude = static_cast<double>(digits) / kPowers[decimals];
+  return negative ? -magnitude : magnitude;
 }
 
 std::string compact_number(double value) {
