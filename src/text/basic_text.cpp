@@ -204,14 +204,17 @@ double val(std::string_view text) {
   bool negative = false;
   if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
   std::uint64_t digits = 0;
-  const char* const whole = p;
-  for (; p != end && is_digit(*p); ++p) digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-  std::ptrdiff_t count = p - whole;
+  // Takes a run of digits onto `digits`, answering how many there were.
+  const auto take_digits = [&p, end, &digits] {
+    const char* const from = p;
+    for (; p != end && is_digit(*p); ++p) digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+    return p - from;
+  };
+  std::ptrdiff_t count = take_digits();
   std::ptrdiff_t decimals = 0;
   if (p != end && *p == '.') {
-    const char* const fraction = ++p;
-    for (; p != end && is_digit(*p); ++p) digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-    decimals = p - fraction;
+    ++p;
+    decimals = take_digits();
     count += decimals;
   }
   if (count == 0) return 0.0;
