@@ -155,6 +155,9 @@ std::string blank_record(int width) { return std::string(static_cast<std::size_t
 
 namespace {
 
+// The letters that start an exponent ("1E5", "2.5D-3").
+bool is_exponent_letter(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
+
 // The general reading (an exponent, or more digits than a double holds exactly), by the C library.
 [[gnu::noinline]] double val_by_library(std::string_view text, std::size_t i) {
   std::string number;
@@ -175,7 +178,7 @@ namespace {
   }
   if (!digits) return 0.0;
   // An exponent counts only when digits follow it ("1E5", "2.5D-3"); "12E" reads 12.
-  if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+  if (i < text.size() && is_exponent_letter(text[i])) {
     std::size_t j = i + 1;
     std::string exponent = "e";
     if (j < text.size() && (text[j] == '-' || text[j] == '+')) exponent += text[j++];
@@ -218,7 +221,7 @@ double val(std::string_view text) {
     count += decimals;
   }
   if (count == 0) return 0.0;
-  if (count > 15 || (p != end && (*p == 'E' || *p == 'e' || *p == 'D' || *p == 'd'))) return val_by_library(text, number_at);
+  if (count > 15 || (p != end && is_exponent_letter(*p))) return val_by_library(text, number_at);
   const double magnitude = static_cast<double>(digits) / kPowers[decimals];
   return negative ? -magnitude : magnitude;
 }
