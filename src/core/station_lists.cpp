@@ -26,6 +26,8 @@ bool has_heard_column(int station_index) { return station_index >= 0 && station_
 // The numbers of a position text are compared at the resolution they are written in; the tolerance
 // keeps a difference of exactly the threshold ("3859.49" against "3859.53") from counting as more.
 constexpr double kFilterTolerance = 1e-7;
+// Hundredths of a minute: "3930.00", "07630.00".
+constexpr std::size_t kPositionDecimals = 2;
 
 // Entries removed+1..last+1 of a table move down to removed..last, and entry last+1 keeps what it
 // held, as copying them down one by one leaves them. Records move by rotation, so no text is copied
@@ -329,7 +331,7 @@ bool position_filter(StationLists& l, std::string_view record, bool fine_filter)
   const auto change = [&](Column number) {
     const std::string_view now = field_view(record, number);
     const std::string_view before = field_view(stored, number);
-    return now == before ? 0.0 : std::fabs(text::val(now) - text::val(before));
+    return now == before ? 0.0 : std::fabs(text::val_fixed(now, kPositionDecimals) - text::val_fixed(before, kPositionDecimals));
   };
   const double latitude_change = change(pos::kLatitudeNumber);
   const double longitude_change = change(pos::kLongitudeNumber);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "text/basic_text.hpp"
 #include "core/record_layout.hpp"
@@ -52,16 +53,25 @@ constexpr core::Column kCourse{45, 3};
 constexpr core::Column kSpeed{49, 3};
 
 // The value of a course or speed text; weather reports put "%" in these columns, which counts as 0.
-double course_value(std::string_view text) { return text.find('%') != std::string_view::npos ? 0 : text::val(text); }
+double course_value(std::string_view text) { return text.find('%') != std::string_view::npos ? 0 : text::val_fixed(text, 0); }
 
 // `prefix` and a field of the record into `out`, the field padded with blanks to its width; written
 // in place over what `out` held, so that decoding station after station reuses the same texts.
-void assign_field(std::string& out, std::string_view record, core::Column at, std::string_view prefix = {}) {
+// Inlined, so that the copy of a whole field (a record of full width holds every field whole) has
+// the field's width as a constant and takes a move or two.
+[[gnu::always_inline]] inline void assign_field(std::string& out, std::string_view record, core::Column at,
+                                                std::string_view prefix = {}) {
   const std::string_view value = core::field_view(record, at);
-  const std::size_t size = prefix.size() + static_cast<std::size_t>(at.width);
+  const auto width = static_cast<std::size_t>(at.width);
+  const std::size_t size = prefix.size() + width;
   if (out.size() != size) out.resize(size);
-  char* const to = std::copy(prefix.begin(), prefix.end(), out.data());
-  std::fill(std::copy(value.begin(), value.end(), to), out.data() + size, ' ');
+  char* const to = out.data() + prefix.size();
+  if (!prefix.empty()) std::memcpy(out.data(), prefix.data(), prefix.size());
+  if (value.size() == width) {
+    std::memcpy(to, value.data(), width);
+  } else {
+    std::fill(std::copy(value.begin(), value.end(), to), to + width, ' ');
+  }
 }
 
 // Hours into the month of a DDHHMM text.
@@ -81,9 +91,11 @@ char column_char(std::string_view record, core::Column at) {
   return c.empty() ? ' ' : c[0];
 }
 
-// A line between computed points: not drawn at all when a point is not a number.
+// A line between computed points: not drawn at all when a point is not a number. On a page whose
+// pixels nobody will ever see it leaves nothing behind (its pen move feeds only later drawing).
 void draw_line(core::Station& station, double x1, double y1, double x2, double y2, int colour,
                std::uint16_t pattern = kSolidPattern) {
+  if (!station.display().drawing()) return;
   if (std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2)) return;
   station.display().line(to_pixel(x1), to_pixel(y1), to_pixel(x2), to_pixel(y2), colour, pattern);
 }
@@ -239,7 +251,9 @@ void plot_station(core::Station& station) {
   if (p.course != 0) course = Direction(p.course);
   if (station.settings.dead_reckoning && p.speed != 0 && p.course != 0 && p.symbol != kWeatherSymbol) {
     const Degrees moved = offset_along(station, course, p.speed * p.age);
-    if (!std::isnan(x) && !std::isnan(y)) station.display().circle(to_pixel(x), to_pixel(y), kRingRadius, kColourRing);
+    if (station.display().drawing() && !std::isnan(x) && !std::isnan(y)) {
+      station.display().circle(to_pixel(x), to_pixel(y), kRingRadius, kColourRing);
+    }
     const double nx = longitude_to_x(station, p.longitude - moved.longitude);
     const double ny = latitude_to_y(station, p.latitude + moved.latitude);
     draw_line(station, x, y, nx, ny, kColourReckonLine);

@@ -10,13 +10,14 @@ namespace {
 
 constexpr double kMinutesPerDegree = 60;
 constexpr int kMinutesWidth = 5;  // "MM.mm"
+constexpr std::size_t kMinuteDecimals = 2;
 
 // A position text is whole degrees (`degree_digits` wide) followed by MM.mm minutes and the
 // hemisphere letter; `negative_letter` is the hemisphere that counts negative.
 double text_to_degrees(std::string_view record, core::Column text, int degree_digits, char negative_letter) {
   // Read in place: the blanks a short record would be padded with end any number just as its end does.
-  const double degrees = text::val(text::mid_view(record, text.column, degree_digits));
-  const double minutes = text::val(text::mid_view(record, text.column + degree_digits, kMinutesWidth));
+  const double degrees = text::val_fixed(text::mid_view(record, text.column, degree_digits), 0);
+  const double minutes = text::val_fixed(text::mid_view(record, text.column + degree_digits, kMinutesWidth), kMinuteDecimals);
   const double value = degrees + minutes / kMinutesPerDegree;
   const std::string_view last = text::mid_view(record, text.last(), 1);
   const char hemisphere = text::upper_char(last.empty() ? ' ' : last[0]);

@@ -226,6 +226,24 @@ double val(std::string_view text) {
   return negative ? -magnitude : magnitude;
 }
 
+double val_fixed(std::string_view text, std::size_t decimals) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  constexpr std::size_t kMostDigits = 15;  // below 2^53, as val() reads them exactly
+  const std::size_t size = text.size();
+  if (decimals >= std::size(kPowers) || size <= decimals || size - (decimals != 0 ? 1 : 0) > kMostDigits) return val(text);
+  // Where the point must stand; a text without one has it past its end.
+  const std::size_t point = decimals == 0 ? size : size - decimals - 1;
+  if (decimals != 0 && text[point] != '.') return val(text);
+  std::uint64_t digits = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (i == point) continue;
+    const char c = text[i];
+    if (!is_digit(c)) return val(text);
+    digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return static_cast<double>(digits) / kPowers[decimals];
+}
+
 std::string compact_number(double value) {
   if (!std::isfinite(value)) return "0";
   const float single = static_cast<float>(value);

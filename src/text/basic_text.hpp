@@ -89,6 +89,10 @@ std::string blank_record(int width);
 // optional exponent; reading stops at the first character that is not part of the number. An empty or
 // non-numeric text reads 0.
 double val(std::string_view text);
+// The same number, read at once when the text is nothing but digits with a point before its last
+// `decimals` of them (no point for 0), as the fields of a stored record are ("3930.00", "076");
+// any other text is read by val().
+double val_fixed(std::string_view text, std::size_t decimals);
 
 // The print form of a number: a leading blank (or "-"), at most 7 significant digits as a
 // single-precision value prints ("39.5", ".5", "1.234568E+07"), and a trailing blank.

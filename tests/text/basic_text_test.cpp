@@ -191,6 +191,37 @@ TEST(BasicTextTest, ValGivesTheLibraryConversionsValueBitForBit) {
   }
 }
 
+// The fixed-form reading gives val()'s value for every text, whether it has the fixed form (a
+// record's "3930.00", "076") or only nearly: a blank, a sign, the point elsewhere, too many digits.
+TEST(BasicTextTest, FixedFormReadingAgreesWithValBitForBit) {
+  const auto same = [](std::string_view text, std::size_t decimals) {
+    const double fixed = text::val_fixed(text, decimals);
+    const double general = text::val(text);
+    return std::memcmp(&fixed, &general, sizeof fixed) == 0;
+  };
+  const std::vector<std::pair<const char*, std::size_t>> cases = {
+      {"3930.00", 2}, {"07630.00", 2}, {"39", 0},   {"076", 0},   {"30.00", 2},   {"", 0},      {"", 2},
+      {".", 0},       {".5", 1},       {"5.", 0},   {" 9", 0},    {"9 ", 0},      {"-5", 0},    {"+5.00", 2},
+      {"39.5", 2},    {"3930.0", 2},   {"3930,00", 2}, {"12E3", 0}, {"1234567890123456", 0},
+      {"123456789012345", 0}, {"1234567890123.45", 2}, {"12345678901234.56", 2}, {"5.00", 9}, {"00", 0},
+  };
+  for (const auto& [text, decimals] : cases) EXPECT_TRUE(same(text, decimals)) << "\"" << text << "\" with " << decimals;
+  std::mt19937 random(11);
+  const auto any = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  const std::string alphabet = "0123456789.  -+E";
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    const int length = any(0, 17);
+    const bool plain = any(0, 1) == 0;
+    for (int k = 0; k < length; ++k) {
+      text += plain ? static_cast<char>('0' + any(0, 9)) : alphabet[static_cast<std::size_t>(any(0, 15))];
+    }
+    const auto decimals = static_cast<std::size_t>(any(0, 4));
+    if (plain && decimals > 0 && text.size() > decimals) text[text.size() - decimals - 1] = '.';
+    EXPECT_TRUE(same(text, decimals)) << "\"" << text << "\" with " << decimals;
+  }
+}
+
 struct NumberCase {
   double value;
   const char* printed;
