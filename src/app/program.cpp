@@ -52,6 +52,41 @@ struct Backends {
   std::unique_ptr<platform::ToneLog> tone_log;
 };
 
+// The packet log on standard output without a window. Lines are gathered and handed to the stream a
+// large piece at a time: a replay on the virtual clock hears hundreds of thousands of packets a
+// second, and a stream write of its own for each would cost more than the packet. What the stream
+// holds is drained before anything else is written to it, so nothing comes out of order.
+class TrafficLog {
+ public:
+  explicit TrafficLog(std::ostream& out) : out_(out) {}
+  TrafficLog(const TrafficLog&) = delete;
+  TrafficLog& operator=(const TrafficLog&) = delete;
+  ~TrafficLog() { drain(); }
+
+  // One packet line, in the code page the screen shows, as UTF-8.
+  void add(std::string_view line) {
+    platform::append_cp437_as_utf8(line, pending_);
+    pending_ += '\n';
+    if (pending_.size() >= kPieceBytes) drain();
+  }
+  // Everything gathered goes to the stream.
+  void drain() {
+    if (pending_.empty()) return;
+    out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+    pending_.clear();
+  }
+  // And the stream passes it on.
+  void flush() {
+    drain();
+    out_.flush();
+  }
+
+ private:
+  static constexpr std::size_t kPieceBytes = 64 * 1024;
+  std::ostream& out_;
+  std::string pending_;
+};
+
 void make_clock(Backends& b, const Options& o) {
   if (o.virtual_clock) {
     int y, mo, d, h, mi, s;
@@ -203,6 +238,7 @@ int run_program(const std::vector<std::string>& arguments, std::ostream& out, st
   }
 
   Backends b;
+  TrafficLog traffic(out);
   make_clock(b, o);
   b.display = std::make_unique<platform::Display>(b.platform.errors);
   refuse_modes(*b.display, o.display);
@@ -225,7 +261,8 @@ int run_program(const std::vector<std::string>& arguments, std::ostream& out, st
   services.poll_waiter = dynamic_cast<platform::PollWaiter*>(b.waiter.get());
   services.virtual_waiter = dynamic_cast<platform::VirtualWaiter*>(b.waiter.get());
   // A KISS link's notes go where the traffic goes: standard output when there is no window.
-  services.link_log = [&b, &out, &err](std::string_view line) {
+  services.link_log = [&b, &out, &err, &traffic](std::string_view line) {
+    if (!b.window) traffic.drain();
     std::ostream& log = b.window ? err : out;
     log << "loxe: " << line << '\n' << std::flush;
   };
@@ -271,15 +308,10 @@ int run_program(const std::vector<std::string>& arguments, std::ostream& out, st
     // Without a window only a key script's shots show the page: without one, nobody ever will.
     if (!o.keys) b.display->stop_drawing();
     const bool terminal = out.rdbuf() == std::cout.rdbuf() && platform::standard_output_is_terminal();
-    p.traffic_log = [&out, terminal, log_still_written, &traffic_unflushed,
-                     row = std::string()](std::string_view line) mutable {
+    p.traffic_log = [&traffic, terminal, log_still_written, &traffic_unflushed](std::string_view line) {
       if (!log_still_written()) return;
-      // One write per packet, from a row that keeps its storage.
-      row.clear();
-      platform::append_cp437_as_utf8(line, row);
-      row += '\n';
-      out.write(row.data(), static_cast<std::streamsize>(row.size()));
-      if (terminal) out.flush();
+      traffic.add(line);
+      if (terminal) traffic.flush();
       traffic_unflushed = !terminal;
       log_still_written();
     };
@@ -287,8 +319,8 @@ int run_program(const std::vector<std::string>& arguments, std::ostream& out, st
     p.notice = [&err](std::string_view text) { err << "loxe: " << platform::cp437_to_utf8(text) << '\n'; };
     if (auto* poll = dynamic_cast<platform::PollWaiter*>(b.waiter.get())) {
       // A wait comes every few characters on a busy channel; only one after a packet has to flush.
-      poll->set_pump([&out, log_still_written, &traffic_unflushed](double seconds) {
-        if (traffic_unflushed && log_still_written()) out.flush();
+      poll->set_pump([&traffic, log_still_written, &traffic_unflushed](double seconds) {
+        if (traffic_unflushed && log_still_written()) traffic.flush();
         traffic_unflushed = false;
         return seconds;
       });
@@ -304,15 +336,15 @@ int run_program(const std::vector<std::string>& arguments, std::ostream& out, st
     } catch (const files::FatalStop&) {
       throw;
     } catch (const std::exception& e) {
-      out.flush();  // the traffic before the message
+      traffic.flush();  // the traffic before the message
       err << "loxe: " << e.what() << "\n";
       files::fatal_stop(station, kInternalError);
     }
   } catch (const platform::ExitRequest& exit) {
-    out.flush();
+    traffic.flush();
     return exit.status;
   } catch (const files::FatalStop& stop) {
-    out.flush();
+    traffic.flush();
     for (const std::string& line : stop.diagnostic) err << line << "\n";
     return kExitFatal;
   }
