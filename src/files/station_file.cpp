@@ -24,23 +24,27 @@ constexpr std::string_view kNotWritten = " NOT WRITTEN! (disk error, old file ke
 // CR, LF and the DOS end-of-file mark would break a record's line in the file.
 bool breaks_a_line(char c) { return c == '\r' || c == '\n' || c == 0x1A; }
 
-// Whether any byte of the word is `c` (the classic test for a zero byte after an exclusive or).
-bool word_holds(std::uint64_t word, char c) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-  const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
-  return ((x - kOnes) & ~x & kHighs) != 0;
+// Whether any byte of the word is below 32, as every character that breaks a line is (a byte below
+// 32 borrows into its top bit when 32 is taken from it; one with its top bit set does not count).
+bool word_holds_a_control(std::uint64_t word) {
+  constexpr std::uint64_t kEach = 0x0101010101010101ULL;
+  constexpr std::uint64_t kTops = 0x8080808080808080ULL;
+  return ((word - 32 * kEach) & ~word & kTops) != 0;
 }
 
-// Whether the text holds a character that breaks a line, eight characters at a time.
+// Whether the text holds a character that breaks a line. Eight characters are looked at together
+// for a control character of any kind, which a record's text hardly ever holds; only then is the
+// text searched for the three that break a line.
 bool holds_a_line_break(std::string_view text) {
   std::size_t k = 0;
-  for (; k + 8 <= text.size(); k += 8) {
+  bool control = false;
+  for (; k + 8 <= text.size() && !control; k += 8) {
     std::uint64_t word;
     std::memcpy(&word, text.data() + k, sizeof word);
-    if (word_holds(word, '\r') || word_holds(word, '\n') || word_holds(word, 0x1A)) return true;
+    control = word_holds_a_control(word);
   }
-  return std::any_of(text.begin() + static_cast<std::ptrdiff_t>(k), text.end(), [](char c) { return breaks_a_line(c); });
+  if (!control && std::none_of(text.begin() + static_cast<std::ptrdiff_t>(k), text.end(), breaks_a_line)) return false;
+  return std::any_of(text.begin(), text.end(), breaks_a_line);
 }
 
 }  // namespace
@@ -73,7 +77,7 @@ void write_record_line(platform::OutputFile& file, std::string_view record) {
     file.write_line(shown);
     return;
   }
-  std::copy(shown.begin(), shown.end(), line.begin());
+  std::memcpy(line.data(), shown.data(), shown.size());
   line[shown.size()] = '\r';
   line[shown.size() + 1] = '\n';
   file.write(std::string_view(line.data(), shown.size() + 2));

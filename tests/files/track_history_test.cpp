@@ -129,22 +129,39 @@ TEST_F(TrackHistoryTest, LineEndsInsideARecordAreWrittenAsBlanks) {
   EXPECT_EQ(lines[2], text::trim_right(track_record(3)));
 }
 
-// Each of the three characters at every place of the first 24 columns, so that every place within
-// a word of eight characters is seen; the record's other lines stay as they were.
+// Each of the three characters at every place of the text, so that every place within a word of
+// eight characters is seen, and the two characters after the last whole word; the record's other
+// lines stay as they were.
 TEST_F(TrackHistoryTest, ALineBreakAnywhereInARecordIsWrittenAsABlank) {
   for (const char stop : {'\r', '\n', '\x1A'}) {
-    for (int column = 1; column <= 24; ++column) {
+    for (int column = 1; column <= 26; ++column) {
       fill_track(2);
       std::string record = text::fit("ABCDEFGHIJKLMNOPQRSTUVWXYZ", core::position_record::kWidth);
       record[at(column - 1)] = stop;
       station.lists.track[1] = record;
       files::write_track_history(station);
-      std::string expected = text::trim_right(record);
-      expected[at(column - 1)] = ' ';
+      // The blank it becomes is cut with the padding when it ends the text.
+      std::string blanked = record;
+      blanked[at(column - 1)] = ' ';
+      const std::string expected = text::trim_right(blanked);
       const std::vector<std::string> lines = lines_of("HSTS/TK231000.HST");
       ASSERT_EQ(lines.size(), 2U) << int{stop} << " at " << column;
       EXPECT_EQ(lines[0], expected) << int{stop} << " at " << column;
       EXPECT_EQ(lines[1], text::trim_right(track_record(2)));
+    }
+  }
+}
+
+// A tab or an escape breaks no line: it is written as it stands, in a word or after the last one.
+TEST_F(TrackHistoryTest, OtherControlCharactersAreWrittenAsTheyStand) {
+  for (const char control : {'\t', '\x1B', '\x01'}) {
+    for (const int column : {3, 25}) {
+      fill_track(1);
+      std::string record = text::fit("ABCDEFGHIJKLMNOPQRSTUVWXYZ", core::position_record::kWidth);
+      record[at(column - 1)] = control;
+      station.lists.track[1] = record;
+      files::write_track_history(station);
+      EXPECT_EQ(fake.dir.read("HSTS/TK231000.HST"), text::trim_right(record) + "\r\n") << int{control} << " at " << column;
     }
   }
 }

@@ -278,7 +278,10 @@ class ReplacingFile final : public OutputFile {
         temp_path_(std::move(temp_path)),
         target_path_(std::move(target_path)),
         name_(std::move(name)),
-        errors_(errors) {}
+        errors_(errors) {
+    // Room for a whole piece at once: a station file would otherwise grow it a dozen times.
+    pending_.reserve(kFlushBytes);
+  }
 
   ~ReplacingFile() override {
     if (fd_ >= 0) {
