@@ -111,9 +111,11 @@ bool stat_path(const std::string& path, struct stat& info) { return ::stat(path.
 
 // The entry of `directory` that a part names: the exact spelling when it exists, else the first (in
 // sorted order, so the answer is the same every time) whose name differs only in case. `info` is
-// left with what stat says of the entry found.
-std::optional<std::string> find_entry(const std::string& directory, const std::string& part, struct stat& info) {
-  if (stat_path(directory + "/" + part, info)) return part;
+// left with what stat says of the entry found. A caller that has just found the exact spelling
+// missing says so (`spelled_missing`), and the directory is listed at once.
+std::optional<std::string> find_entry(const std::string& directory, const std::string& part, struct stat& info,
+                                      bool spelled_missing = false) {
+  if (!spelled_missing && stat_path(directory + "/" + part, info)) return part;
   DIR* dir = ::opendir(directory.c_str());
   if (dir == nullptr) return std::nullopt;
   std::optional<std::string> best;
@@ -148,10 +150,24 @@ std::optional<std::string> resolve_name(const std::string& root, std::string_vie
   DosName parts;
   error_number = split_dos_name(name, false, parts);
   if (error_number != 0) return std::nullopt;
+  // Most names are spelled as they are on disk: then one look finds the file, and with it every
+  // directory on the way.
+  std::string spelled = root;
+  for (const std::string& directory : parts.directories) {
+    spelled += '/';
+    spelled += directory;
+  }
+  spelled += '/';
+  spelled += parts.last;
+  if (stat_path(spelled, info)) {
+    exists = true;
+    return spelled;
+  }
   std::string path;
   error_number = resolve_directories(root, parts.directories, path);
   if (error_number != 0) return std::nullopt;
-  if (const auto found = find_entry(path, parts.last, info)) {
+  const bool spelled_missing = path.size() + 1 + parts.last.size() == spelled.size() && spelled.starts_with(path);
+  if (const auto found = find_entry(path, parts.last, info, spelled_missing)) {
     exists = true;
     return path + "/" + *found;
   }
