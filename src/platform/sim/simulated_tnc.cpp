@@ -565,23 +565,24 @@ struct SimulatedTncPort::Engine final : tnc2::TncBody {
   // due before the next wake, and that wake still ahead, the characters arriving meanwhile only move
   // along the line being printed and change nothing it depends on: they are left to reach the
   // receive buffer when it is next looked at.
-  std::optional<double> wake_in(double moment) {
+  // Infinite when nothing is ahead.
+  double wake_in(double moment) {
+    constexpr double kNever = std::numeric_limits<double>::infinity();
     const bool nothing_due = due_events == events && !(next_due <= moment + kSlackSeconds);
     if (nothing_due && wake_changes == changes && (!wake_at || moment < *wake_at - kWakeAheadSeconds)) {
-      if (!wake_at) return std::nullopt;
-      return *wake_at - moment;
+      return wake_at ? *wake_at - moment : kNever;
     }
     advance(moment);
-    return next_event(moment, true);
+    return next_event(moment, true).value_or(kNever);
   }
 
   // How long no line end can wait in the receive buffer, nor the buffer overflow (an overflow still
   // to be reported counts as something to look at).
   double no_line_end_for(double moment) {
     if (overflowed) return 0;
-    const std::optional<double> wake = wake_in(moment);
+    const double wake = wake_in(moment);
     if (received.find('\r') != std::string::npos) return 0;
-    double quiet = wake ? *wake - kWakeAheadSeconds : std::numeric_limits<double>::infinity();
+    double quiet = wake - kWakeAheadSeconds;
     if (!output.empty()) {
       // Until the wake only the line being printed goes on arriving: the buffer is full once one more
       // of its characters has arrived than there is room for.
@@ -712,12 +713,18 @@ std::optional<double> SimulatedTncPort::next_event_in() {
 }
 
 std::optional<double> SimulatedTncPort::next_wake_in() {
+  const double wake = seconds_to_wake();
+  if (std::isinf(wake)) return std::nullopt;
+  return wake;
+}
+
+double SimulatedTncPort::seconds_to_wake() {
   const double moment = engine_->now();
   // The GPS's sentences and the TNC's characters share the receive buffer: in the order they come,
   // so the TNC's are brought up to date at every wait.
   if (!gps_sentences_.empty()) {
     engine_->advance(moment);
-    return engine_->next_event(moment, true);
+    return engine_->next_event(moment, true).value_or(std::numeric_limits<double>::infinity());
   }
   return engine_->wake_in(moment);
 }

@@ -118,6 +118,7 @@ class SimulatedTncPort final : public SerialPort, public EventSource {
   // Like next_event_in, but a monitor line or an answer being printed counts once, when its CR has
   // arrived: the station reads lines, so a wait need not end at every character.
   std::optional<double> next_wake_in() override;
+  double seconds_to_wake() override;
   double no_line_end_for() override;
 
   bool command_mode() const;

@@ -110,7 +110,7 @@ void VirtualClock::advance(double seconds) {
 void VirtualWaiter::idle(double seconds) {
   double step = seconds;
   for (EventSource* source : sources_) {
-    if (const auto next = source->next_wake_in(); next && *next < step) step = *next;
+    if (const double next = source->seconds_to_wake(); next < step) step = next;
   }
   // Always move a little, so a wait for a device that is already due cannot stall the clock; a
   // delivery still ahead, however near, is waited for exactly.

@@ -21,6 +21,12 @@ class EventSource {
   // Seconds until the next delivery worth ending a wait for; a device that delivers a line a
   // character at a time may name only the moments its lines are complete.
   virtual std::optional<double> next_wake_in() { return next_event_in(); }
+  // The same as a plain number, infinite when nothing is scheduled: the form the wait asks for,
+  // which comes back in a register.
+  virtual double seconds_to_wake() {
+    const std::optional<double> next = next_wake_in();
+    return next ? *next : std::numeric_limits<double>::infinity();
+  }
 };
 
 class VirtualClock final : public Clock {
