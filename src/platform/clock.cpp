@@ -5,7 +5,7 @@
 
 namespace loxe::platform {
 
-double Clock::seconds_of_day() {
+double Clock::read_seconds_of_day() {
   const LocalTime t = now();
   return t.hour * 3600.0 + t.minute * 60.0 + t.second;
 }

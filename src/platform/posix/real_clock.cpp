@@ -70,7 +70,7 @@ double LocalCalendar::seconds_of_day(double when) {
 
 LocalTime RealClock::now() { return calendar_.at(seconds_of(CLOCK_REALTIME) + offset_seconds_); }
 
-double RealClock::seconds_of_day() { return calendar_.seconds_of_day(seconds_of(CLOCK_REALTIME) + offset_seconds_); }
+double RealClock::read_seconds_of_day() { return calendar_.seconds_of_day(seconds_of(CLOCK_REALTIME) + offset_seconds_); }
 
 void RealClock::set_time(const LocalTime& when) {
   tm parts{};
@@ -105,6 +105,6 @@ double RealClock::random() {
   return static_cast<double>(out >> 11) / 9007199254740992.0;
 }
 
-double RealClock::elapsed_seconds() { return seconds_of(CLOCK_MONOTONIC) - started_; }
+double RealClock::read_elapsed_seconds() { return seconds_of(CLOCK_MONOTONIC) - started_; }
 
 }  // namespace loxe::platform

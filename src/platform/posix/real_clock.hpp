@@ -33,13 +33,14 @@ class RealClock final : public Clock {
  public:
   explicit RealClock(std::uint32_t seed = 0);  // 0: seed from the time
   LocalTime now() override;
-  double seconds_of_day() override;
   void set_time(const LocalTime& when) override;
   double random() override;
   void seed(std::uint32_t seed) override;
-  double elapsed_seconds() override;
 
  private:
+  double read_seconds_of_day() override;
+  double read_elapsed_seconds() override;
+
   LocalCalendar calendar_;
   double offset_seconds_ = 0;
   double started_ = 0;  // monotonic seconds at construction

@@ -51,12 +51,13 @@ LocalTime time_of_day(double rest) {
 }  // namespace
 
 VirtualClock::VirtualClock(const LocalTime& start, std::uint32_t seed_value) : set_epoch_seconds_(to_epoch(start)) {
+  keep_figures_in(&figures_);
   seed(seed_value);
   moved();
 }
 
 LocalTime VirtualClock::now() {
-  LocalTime t = time_of_day(seconds_of_day_);
+  LocalTime t = time_of_day(figures_.seconds_of_day);
   // The day's midnight is a whole number of days, so the division gives that number exactly; its
   // date is worked out once a day.
   const auto day = static_cast<long>(day_start_ / 86400.0);
@@ -81,12 +82,12 @@ void VirtualClock::moved() {
   if (!(epoch >= day_start_ && epoch < day_start_ + (kDaySeconds - kNearTheEnd))) {
     day_start_ = std::floor(epoch / kDaySeconds) * kDaySeconds;
   }
-  seconds_of_day_ = epoch - day_start_;
+  figures_.seconds_of_day = epoch - day_start_;
 }
 
 void VirtualClock::set_time(const LocalTime& when) {
   set_epoch_seconds_ = to_epoch(when);
-  elapsed_at_set_ = elapsed_;
+  elapsed_at_set_ = figures_.elapsed;
   moved();
 }
 
@@ -103,7 +104,7 @@ double VirtualClock::random() {
 
 void VirtualClock::advance(double seconds) {
   if (!(seconds > 0)) return;
-  elapsed_ += seconds;
+  figures_.elapsed += seconds;
   moved();
 }
 

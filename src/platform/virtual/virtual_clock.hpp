@@ -36,24 +36,21 @@ class VirtualClock final : public Clock {
   void set_time(const LocalTime& when) override;
   double random() override;
   void seed(std::uint32_t seed) override;
-  double elapsed_seconds() override { return elapsed_; }
-  // From the epoch alone, without the calendar; worked out when the clock moves, since the station
-  // asks for it many times between two moves.
-  double seconds_of_day() override { return seconds_of_day_; }
 
   void advance(double seconds);
 
  private:
   // Seconds since 2000-01-01 00:00 local. The moment last set, plus the elapsed time since then:
   // adding each of millions of small steps to a count of some 10^9 seconds would round them away.
-  double epoch_seconds() const { return set_epoch_seconds_ + (elapsed_ - elapsed_at_set_); }
+  double epoch_seconds() const { return set_epoch_seconds_ + (figures_.elapsed - elapsed_at_set_); }
 
+  // The seconds of the day come from the epoch alone, without the calendar, worked out when the
+  // clock moves.
   void moved();
 
   double set_epoch_seconds_;
   double elapsed_at_set_ = 0;
-  double elapsed_ = 0;
-  double seconds_of_day_ = 0;
+  Kept figures_;
   double day_start_ = std::numeric_limits<double>::quiet_NaN();  // the epoch count of the day's midnight
   // The date of a day number, as last worked out.
   struct Date {
