@@ -2,6 +2,7 @@
 #include "app/startup.hpp"
 
 #include <cmath>
+#include <utility>
 
 #include "text/basic_text.hpp"
 #include "core/configuration.hpp"
@@ -31,6 +32,19 @@ using core::Runtime;
 using core::Settings;
 
 namespace {
+
+// A step a test has put its own operation into runs that; every other runs the real one, called
+// directly (the loop passes through its steps hundreds of thousands of times a second in a replay).
+template <typename Step, typename Real, typename... Arguments>
+auto run_step(const Step& step, const Real& real, Station& station, Arguments&&... arguments) {
+  return step ? step(station, std::forward<Arguments>(arguments)...) : real(station, std::forward<Arguments>(arguments)...);
+}
+
+// The own station drawn on the map after the satellite navigator has moved it.
+void plot_own_station(Station& station) {
+  map::load_station(station);
+  map::plot_station(station);
+}
 
 constexpr double kPeriodicSeconds = 5;
 constexpr double kDeferredStoreSeconds = 1;
@@ -104,13 +118,13 @@ void sensor_step(Station& station) {
       // pass, where it is counted, so lines cannot pile up unread behind the count.
       const std::optional<std::string> line = sensors::sensor_read_line(station);
       if (!line) return;
-      station.loop_steps.satnav_line(station, *line);
+      run_step(station.loop_steps.satnav_line, sensors::satnav_line, station, *line);
       station.lists.p_index = 0;
-      station.loop_steps.plot_own_station(station);
+      run_step(station.loop_steps.plot_own_station, plot_own_station, station);
     }
   } else if (s.gps) {
     if (waiting() > kGpsThreshold && since(now, station.run.gps_rest_time) > s.sensor_refresh_seconds) {
-      station.loop_steps.gps_read_port(station);
+      run_step(station.loop_steps.gps_read_port, sensors::gps_read_port, station);
     }
   } else if (s.hsp) {
     single_port_switching(station);
@@ -118,13 +132,13 @@ void sensor_step(Station& station) {
     if (waiting() > kSensorThreshold && since(now, station.run.sensor_read_time) > s.sensor_refresh_seconds) {
       station.run.sensor_read_time = now;
       if (s.weather) {
-        station.loop_steps.wx_read_station(station);
+        run_step(station.loop_steps.wx_read_station, sensors::wx_read_station, station);
       } else {
-        station.loop_steps.df_read_unit(station);
+        run_step(station.loop_steps.df_read_unit, sensors::df_read_unit, station);
       }
       station.lists.p_index = 0;
       station.reception.pending_position_record = text::trim_right(station.lists.p_list[0]);
-      station.loop_steps.immediate_position_store(station);
+      run_step(station.loop_steps.immediate_position_store, reception::immediate_position_store, station);
     }
   }
 }
@@ -140,10 +154,7 @@ LoopSteps default_loop_steps() {
   steps.packet_intake = reception::packet_intake;
   steps.dispatch_key = ui::dispatch_key;
   steps.satnav_line = sensors::satnav_line;
-  steps.plot_own_station = [](Station& station) {
-    map::load_station(station);
-    map::plot_station(station);
-  };
+  steps.plot_own_station = plot_own_station;
   steps.gps_read_port = sensors::gps_read_port;
   steps.wx_read_station = sensors::wx_read_station;
   steps.df_read_unit = sensors::df_read_unit;
@@ -151,33 +162,6 @@ LoopSteps default_loop_steps() {
   return steps;
 }
 
-namespace {
-
-// Every step a test has not put its own operation into gets the real one.
-void fill_unset_steps(LoopSteps& steps) {
-  if (steps.read_configuration && steps.first_run_setup && steps.periodic_tick && steps.deferred_position_store &&
-      steps.packet_intake && steps.dispatch_key && steps.satnav_line && steps.plot_own_station && steps.gps_read_port &&
-      steps.wx_read_station && steps.df_read_unit && steps.immediate_position_store)
-    return;
-  const LoopSteps real = default_loop_steps();
-  auto fill = [](auto& step, const auto& real_step) {
-    if (!step) step = real_step;
-  };
-  fill(steps.read_configuration, real.read_configuration);
-  fill(steps.first_run_setup, real.first_run_setup);
-  fill(steps.periodic_tick, real.periodic_tick);
-  fill(steps.deferred_position_store, real.deferred_position_store);
-  fill(steps.packet_intake, real.packet_intake);
-  fill(steps.dispatch_key, real.dispatch_key);
-  fill(steps.satnav_line, real.satnav_line);
-  fill(steps.plot_own_station, real.plot_own_station);
-  fill(steps.gps_read_port, real.gps_read_port);
-  fill(steps.wx_read_station, real.wx_read_station);
-  fill(steps.df_read_unit, real.df_read_unit);
-  fill(steps.immediate_position_store, real.immediate_position_store);
-}
-
-}  // namespace
 
 std::string configuration_extension(const std::string& command_line) {
   const int slash = text::instr(command_line, "/");
@@ -219,15 +203,14 @@ void start_up(Station& station) {
 }
 
 void loop_preamble(Station& station) {
-  fill_unset_steps(station.loop_steps);
   Runtime& run = station.run;
   Settings& s = station.settings;
 
   station.errors.error_number = 0;
-  station.loop_steps.read_configuration(station);
+  run_step(station.loop_steps.read_configuration, core::read_configuration, station);
   if (station.errors.error_number != 0) {
     station.errors.error_number = 0;
-    station.loop_steps.first_run_setup(station);
+    run_step(station.loop_steps.first_run_setup, ui::first_run_setup, station);
   }
 
   map::select_map_and_draw(station);
@@ -274,23 +257,22 @@ void loop_preamble(Station& station) {
 }
 
 bool main_loop_pass(Station& station) {
-  fill_unset_steps(station.loop_steps);
   station.errors.error_number = 0;
 
-  if (since(station.now(), station.run.last_periodic_run) > kPeriodicSeconds) station.loop_steps.periodic_tick(station);
+  if (since(station.now(), station.run.last_periodic_run) > kPeriodicSeconds) run_step(station.loop_steps.periodic_tick, tnc::periodic_tick, station);
 
   if (station.run.pending_store_time != 0 &&
       station.now() - station.run.pending_store_time > kDeferredStoreSeconds) {
-    station.loop_steps.deferred_position_store(station);
+    run_step(station.loop_steps.deferred_position_store, reception::deferred_position_store, station);
   }
 
   if (station.settings.tnc_port_in_use) tnc::reinitialise_returned_tnc(station);
   if (station.settings.tnc_port_in_use && station.link.tnc && station.link.tnc->waiting() > kTncThreshold &&
       station.run.attachment_mode == "TNC") {
-    station.loop_steps.packet_intake(station);
+    run_step(station.loop_steps.packet_intake, reception::packet_intake, station);
   }
 
-  const bool key = station.loop_steps.dispatch_key(station);
+  const bool key = run_step(station.loop_steps.dispatch_key, ui::dispatch_key, station);
 
   sensor_step(station);
   return key;

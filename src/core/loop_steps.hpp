@@ -1,7 +1,7 @@
 #pragma once
 // The work the loop preamble and the main loop hand out, one entry per step. A station starts with
-// every entry empty, and the loop puts the real operation into each entry still empty when it
-// starts; a test may put its own in place of one to see when and how often the loop reaches it.
+// every entry empty, and the loop runs the real operation of each entry that is still empty; a test
+// may put its own into one to see when and how often the loop reaches it.
 
 #include <functional>
 #include <string>
