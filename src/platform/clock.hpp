@@ -41,7 +41,7 @@ class Clock {
     double seconds_of_day = 0;
   };
   void keep_figures_in(const Kept* kept) { kept_ = kept; }
-  virtual double read_elapsed_seconds() { return 0; }
+  virtual double read_elapsed_seconds() = 0;
   // From now() unless the backend can tell them more cheaply.
   virtual double read_seconds_of_day();
 

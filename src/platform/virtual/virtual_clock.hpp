@@ -43,6 +43,9 @@ class VirtualClock final : public Clock {
   // Seconds since 2000-01-01 00:00 local. The moment last set, plus the elapsed time since then:
   // adding each of millions of small steps to a count of some 10^9 seconds would round them away.
   double epoch_seconds() const { return set_epoch_seconds_ + (figures_.elapsed - elapsed_at_set_); }
+  // Never asked: the figures are kept.
+  double read_elapsed_seconds() override { return figures_.elapsed; }
+  double read_seconds_of_day() override { return figures_.seconds_of_day; }
 
   // The seconds of the day come from the epoch alone, without the calendar, worked out when the
   // clock moves.
