@@ -1001,9 +1001,7 @@ bool Display::write_png(const std::string& path) const {
   return ok;
 }
 
-void Display::present() const {
-  // Without a window nobody looks: the pending cells wait until their pixels are read.
-  if (presenter_ == nullptr) return;
+void Display::present_to_window() const {
   draw_pending_cells();
   presenter_->present(*this);
 }

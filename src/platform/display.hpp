@@ -153,7 +153,10 @@ class Display {
 
   // The window (if any) is shown the page when the program waits.
   void set_presenter(Presenter* presenter) { presenter_ = presenter; }
-  void present() const;
+  // Without a window nobody looks: the pending cells wait until their pixels are read.
+  void present() const {
+    if (presenter_ != nullptr) present_to_window();
+  }
   // Bumped on every change, so a window redraws only when something changed.
   std::uint64_t generation() const { return generation_; }
   // The text cursor (a blinking underline where the next typed character goes) is shown by the
@@ -163,6 +166,7 @@ class Display {
 
  private:
   bool caret_ = false;
+  void present_to_window() const;
   bool on_page(int x, int y) const {
     return static_cast<unsigned>(x) < static_cast<unsigned>(kScreenWidth) && static_cast<unsigned>(y) < static_cast<unsigned>(height_);
   }

@@ -99,7 +99,7 @@ void fit_into(std::string& out, std::string_view text, int width) {
   // Most records are fitted over one of their own width: the characters go in place.
   out.resize(w);
   if (!kept.empty()) std::memcpy(out.data(), kept.data(), kept.size());
-  std::memset(out.data() + kept.size(), ' ', w - kept.size());
+  if (kept.size() < w) std::memset(out.data() + kept.size(), ' ', w - kept.size());
 }
 
 void append_fit(std::string& out, std::string_view text, int width) {
@@ -109,8 +109,6 @@ void append_fit(std::string& out, std::string_view text, int width) {
   out += kept;
   out.append(w - kept.size(), ' ');
 }
-
-char upper_char(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::vector<std::string> split(std::string_view text, char separator) {
   std::vector<std::string> parts;

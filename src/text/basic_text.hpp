@@ -31,7 +31,7 @@ std::string to_upper(std::string_view text);
 // "a,,b" is "a", "", "b").
 std::vector<std::string> split(std::string_view text, char separator);
 // Upper-case a-z only; every other byte is kept.
-char upper_char(char c);
+inline char upper_char(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // The same texts as mid, left, right and trim_right, as views into `text` (which must outlive
 // them), for the places that only compare or copy them: a received line passes through many such.
