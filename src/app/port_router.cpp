@@ -33,6 +33,7 @@ class WaitedChannel final : public platform::SerialPort {
   int waiting() override { return port_->waiting(); }
   std::string read(int count) override { return port_->read(count); }
   void read_into(std::string& buffer, int count) override { port_->read_into(buffer, count); }
+  int read_waiting_into(std::string& buffer) override { return port_->read_waiting_into(buffer); }
   // Only the virtual wait is sure to move the clock no further than it is asked to.
   double no_line_end_for() override { return waiter_ != nullptr ? port_->no_line_end_for() : 0; }
   void write(std::string_view text) override { port_->write(text); }

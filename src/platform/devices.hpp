@@ -46,6 +46,13 @@ class SerialPort {
   // The same, added to the end of `buffer`; a port that can hands them over without a string of
   // their own.
   virtual void read_into(std::string& buffer, int count) { buffer += read(count); }
+  // Everything waiting, added to the end of `buffer`; answers how many characters that was. The
+  // same as asking waiting() and then read_into(), in one call.
+  virtual int read_waiting_into(std::string& buffer) {
+    const int count = waiting();
+    if (count > 0) read_into(buffer, count);
+    return count;
+  }
   // Seconds from now during which no line end (CR) can be among the waiting characters and the
   // receive buffer cannot overflow: a reader of whole lines may wait that long before it looks. 0 when
   // a line end may be there already, or the port cannot tell (any on the real clock).

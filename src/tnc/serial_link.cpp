@@ -157,8 +157,7 @@ void tnc_read_line_into(core::Station& station, std::string& line) {
       }
     }
     if (look) ask = true;
-    if (const int waiting = look ? port.waiting() : 0; waiting > 0) {
-      port.read_into(buffer, waiting);
+    if (look && port.read_waiting_into(buffer) > 0) {
       look = false;
     } else {
       station.platform.idle(kReadPollSeconds);

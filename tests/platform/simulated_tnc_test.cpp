@@ -322,7 +322,11 @@ TEST(SimulatedTnc, MonitorLineArrivesOneCharacterAtATime) {
     EXPECT_EQ(buffer, "kept" + line.substr(10, 5));
     bench.port->read_into(buffer, 0);
     EXPECT_EQ(buffer, "kept" + line.substr(10, 5));
-    EXPECT_EQ(bench.port->read(1000), line.substr(15) + "\r\n");
+    // Everything waiting in one call, after what the buffer holds; then nothing is left.
+    std::string rest = "kept";
+    EXPECT_EQ(bench.port->read_waiting_into(rest), 45);
+    EXPECT_EQ(rest, "kept" + line.substr(15) + "\r\n");
+    EXPECT_EQ(bench.port->read_waiting_into(rest), 0);
     EXPECT_EQ(bench.port->read(0), "");
     EXPECT_FALSE(bench.port->next_event_in().has_value());
   }

@@ -692,6 +692,16 @@ void SimulatedTncPort::read_into(std::string& buffer, int count) {
   received.erase(0, n);
 }
 
+int SimulatedTncPort::read_waiting_into(std::string& buffer) {
+  serve();
+  engine_->report_overflow();
+  std::string& received = engine_->received;
+  const auto count = static_cast<int>(received.size());
+  buffer.append(received);
+  received.clear();
+  return count;
+}
+
 void SimulatedTncPort::write(std::string_view text) {
   Engine& engine = *engine_;
   const double moment = engine.now();

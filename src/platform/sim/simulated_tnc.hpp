@@ -109,6 +109,7 @@ class SimulatedTncPort final : public SerialPort, public EventSource {
   int waiting() override;
   std::string read(int count) override;
   void read_into(std::string& buffer, int count) override;
+  int read_waiting_into(std::string& buffer) override;
   void write(std::string_view text) override;
   int modem_control() override { return modem_control_; }
   void set_modem_control(int value) override;
