@@ -195,9 +195,12 @@ mode_t creation_mask() {
 // random name is made instead.
 int create_temporary_beside(const std::string& target, mode_t mode, std::string& temp_path) {
   static unsigned counter = 0;
+  // Asked once: a child of this process that wrote here too would meet the same names, and step over
+  // the ones taken as it steps over any other.
+  static const std::string process = std::to_string(::getpid());
   const auto slash = target.rfind('/');
   const std::string stem = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".writing-";
-  const std::string numbered = stem + std::to_string(::getpid()) + "-";
+  const std::string numbered = stem + process + "-";
   for (int attempt = 0; attempt < 16; ++attempt) {
     temp_path = numbered + std::to_string(counter++);
     const int fd = ::open(temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
