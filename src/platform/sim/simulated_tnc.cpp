@@ -682,24 +682,20 @@ std::string SimulatedTncPort::read(int count) {
   return out;
 }
 
-void SimulatedTncPort::read_into(std::string& buffer, int count) {
+std::size_t SimulatedTncPort::take_into(std::string& buffer, std::size_t count) {
   serve();
   engine_->report_overflow();
-  if (count <= 0) return;
   std::string& received = engine_->received;
-  const std::size_t n = std::min(received.size(), static_cast<std::size_t>(count));
+  const std::size_t n = std::min(received.size(), count);
   buffer.append(received, 0, n);
   received.erase(0, n);
+  return n;
 }
 
+void SimulatedTncPort::read_into(std::string& buffer, int count) { take_into(buffer, static_cast<std::size_t>(std::max(count, 0))); }
+
 int SimulatedTncPort::read_waiting_into(std::string& buffer) {
-  serve();
-  engine_->report_overflow();
-  std::string& received = engine_->received;
-  const auto count = static_cast<int>(received.size());
-  buffer.append(received);
-  received.clear();
-  return count;
+  return static_cast<int>(take_into(buffer, std::numeric_limits<std::size_t>::max()));
 }
 
 void SimulatedTncPort::write(std::string_view text) {

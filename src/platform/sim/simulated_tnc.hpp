@@ -133,6 +133,9 @@ class SimulatedTncPort final : public SerialPort, public EventSource {
   void gps_deliver();
   // The TNC's output, or the GPS's while the port is switched to it.
   void serve();
+  // Brings the receive buffer up to now and moves up to `count` of its characters to the end of
+  // `buffer`; answers how many it moved.
+  std::size_t take_into(std::string& buffer, std::size_t count);
 
   std::unique_ptr<Engine> engine_;
   int modem_control_ = 3;  // opening a channel turns DTR and RTS on
