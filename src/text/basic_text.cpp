@@ -190,14 +190,16 @@ bool is_exponent_letter(char c) { return c == 'E' || c == 'e' || c == 'D' || c =
 
 bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
+// Exact powers of ten for up to 15 digits: the digits as an integer below 2^53 over one of them is
+// one correctly rounded division, the same value the full conversion gives.
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr std::size_t kMostExactDigits = 15;
+
 }  // namespace
 
 double val(std::string_view text) {
-  // Up to 15 digits without an exponent (every number of a record) are read here: the digits as an
-  // integer below 2^53 over an exact power of ten is one correctly rounded division, the same value
-  // the full conversion gives. Anything else goes to the library.
-  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  // Up to 15 digits without an exponent (every number of a record) are read here; anything else
+  // goes to the library.
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p != end && (*p == ' ' || *p == '\t')) ++p;
@@ -219,16 +221,16 @@ double val(std::string_view text) {
     count += decimals;
   }
   if (count == 0) return 0.0;
-  if (count > 15 || (p != end && is_exponent_letter(*p))) return val_by_library(text, number_at);
-  const double magnitude = static_cast<double>(digits) / kPowers[decimals];
+  if (count > static_cast<std::ptrdiff_t>(kMostExactDigits) || (p != end && is_exponent_letter(*p))) {
+    return val_by_library(text, number_at);
+  }
+  const double magnitude = static_cast<double>(digits) / kPowersOfTen[decimals];
   return negative ? -magnitude : magnitude;
 }
 
 double val_fixed(std::string_view text, std::size_t decimals) {
-  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
-  constexpr std::size_t kMostDigits = 15;  // below 2^53, as val() reads them exactly
   const std::size_t size = text.size();
-  if (decimals >= std::size(kPowers) || size <= decimals || size - (decimals != 0 ? 1 : 0) > kMostDigits) return val(text);
+  if (size <= decimals || size - (decimals != 0 ? 1 : 0) > kMostExactDigits) return val(text);
   // Where the point must stand; a text without one has it past its end.
   const std::size_t point = decimals == 0 ? size : size - decimals - 1;
   if (decimals != 0 && text[point] != '.') return val(text);
@@ -239,7 +241,7 @@ double val_fixed(std::string_view text, std::size_t decimals) {
     if (!is_digit(c)) return val(text);
     digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
   }
-  return static_cast<double>(digits) / kPowers[decimals];
+  return static_cast<double>(digits) / kPowersOfTen[decimals];
 }
 
 std::string compact_number(double value) {
