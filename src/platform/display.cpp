@@ -667,6 +667,7 @@ bool Display::lay_over_pending(std::size_t row, const Overlay& line) {
 
 void Display::frame_pixels(int left, int right, int from, int to, int top_row, int bottom_row, std::uint8_t edges,
                            std::uint8_t value) {
+  catch_up_scrolls();
   if ((edges & kTopEdge) != 0) fill_pixel_row(from, to, top_row, value);
   if ((edges & kBottomEdge) != 0) fill_pixel_row(from, to, bottom_row, value);
   for (const int x : {left, right}) {
@@ -713,7 +714,8 @@ void Display::rectangle(int x1, int y1, int x2, int y2, int colour) {
   const int top = std::min(y1, y2);
   const int bottom = std::max(y1, y2);
   if (!unseen_ && on_page(left, top) && on_page(right, bottom) && pending_rows_between(top, bottom)) {
-    catch_up_scrolls();
+    // Laid over pending cells, a frame needs no pixels: the page follows the scrolls only when one of
+    // its pixels is written.
     frame_over_text(left, top, right, bottom, stored_value(colour));
     pen_x_ = x2;
     pen_y_ = y2;
