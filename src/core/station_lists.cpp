@@ -316,6 +316,20 @@ void reorder_lists(Station& station) {
 
 // --- positions ---
 
+namespace {
+
+// How far one number of a position moved between two records. The same text reads the same number:
+// a station heard where it stood needs no reading.
+template <Column Number>
+double position_change(std::string_view record, std::string_view stored) {
+  const std::string_view now = field_view(record, Number);
+  const std::string_view before = field_view(stored, Number);
+  if (now == before) return 0.0;
+  return std::fabs(text::val_fixed<Number.width, kPositionDecimals>(now) - text::val_fixed<Number.width, kPositionDecimals>(before));
+}
+
+}  // namespace
+
 bool position_filter(StationLists& l, std::string_view record, bool fine_filter) {
   const double threshold = (fine_filter ? kFineFilterMinutes : kCoarseFilterMinutes) + kFilterTolerance;
   // Read in place: a number ends at the blank padding as it ends at the record's end.
@@ -327,14 +341,8 @@ bool position_filter(StationLists& l, std::string_view record, bool fine_filter)
     const std::string_view symbol = field_view(record, pos::kSymbol);
     moved = symbol == "_" || symbol == "\\";
   }
-  // The same text reads the same number: a station heard where it stood needs no reading.
-  const auto change = [&](Column number) {
-    const std::string_view now = field_view(record, number);
-    const std::string_view before = field_view(stored, number);
-    return now == before ? 0.0 : std::fabs(text::val_fixed(now, kPositionDecimals) - text::val_fixed(before, kPositionDecimals));
-  };
-  const double latitude_change = change(pos::kLatitudeNumber);
-  const double longitude_change = change(pos::kLongitudeNumber);
+  const double latitude_change = position_change<pos::kLatitudeNumber>(record, stored);
+  const double longitude_change = position_change<pos::kLongitudeNumber>(record, stored);
   if (latitude_change > threshold || longitude_change > threshold) moved = true;
 
   if (moved && l.p_index == l.alarm_station) l.alarm = true;

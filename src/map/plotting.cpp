@@ -53,7 +53,9 @@ constexpr core::Column kCourse{45, 3};
 constexpr core::Column kSpeed{49, 3};
 
 // The value of a course or speed text; weather reports put "%" in these columns, which counts as 0.
-double course_value(std::string_view text) { return text.find('%') != std::string_view::npos ? 0 : text::val_fixed(text, 0); }
+double course_value(std::string_view text) {
+  return text.find('%') != std::string_view::npos ? 0 : text::val_fixed<kCourse.width, 0>(text);
+}
 
 // `prefix` and a field of the record into `out`, the field padded with blanks to its width; written
 // in place over what `out` held, so that decoding station after station reuses the same texts.

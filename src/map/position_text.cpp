@@ -14,10 +14,12 @@ constexpr std::size_t kMinuteDecimals = 2;
 
 // A position text is whole degrees (`degree_digits` wide) followed by MM.mm minutes and the
 // hemisphere letter; `negative_letter` is the hemisphere that counts negative.
-double text_to_degrees(std::string_view record, core::Column text, int degree_digits, char negative_letter) {
+template <int DegreeDigits>
+double text_to_degrees(std::string_view record, core::Column text, char negative_letter) {
   // Read in place: the blanks a short record would be padded with end any number just as its end does.
-  const double degrees = text::val_fixed(text::mid_view(record, text.column, degree_digits), 0);
-  const double minutes = text::val_fixed(text::mid_view(record, text.column + degree_digits, kMinutesWidth), kMinuteDecimals);
+  const double degrees = text::val_fixed<DegreeDigits, 0>(text::mid_view(record, text.column, DegreeDigits));
+  const double minutes =
+      text::val_fixed<kMinutesWidth, kMinuteDecimals>(text::mid_view(record, text.column + DegreeDigits, kMinutesWidth));
   const double value = degrees + minutes / kMinutesPerDegree;
   const std::string_view last = text::mid_view(record, text.last(), 1);
   const char hemisphere = text::upper_char(last.empty() ? ' ' : last[0]);
@@ -28,7 +30,7 @@ double text_to_degrees(std::string_view record, core::Column text, int degree_di
 
 Degrees position_text_to_degrees(std::string_view record) {
   namespace layout = core::position_record;
-  return {text_to_degrees(record, layout::kLatitude, 2, 'S'), text_to_degrees(record, layout::kLongitude, 3, 'E')};
+  return {text_to_degrees<2>(record, layout::kLatitude, 'S'), text_to_degrees<3>(record, layout::kLongitude, 'E')};
 }
 
 }  // namespace loxe::map

@@ -190,9 +190,6 @@ bool is_exponent_letter(char c) { return c == 'E' || c == 'e' || c == 'D' || c =
 
 bool is_digit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
-// Exact powers of ten for up to 15 digits: the digits as an integer below 2^53 over one of them is
-// one correctly rounded division, the same value the full conversion gives.
-constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 constexpr std::size_t kMostExactDigits = 15;
 
 }  // namespace

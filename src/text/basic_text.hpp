@@ -3,6 +3,8 @@
 // answer 0 when nothing is found, fixed-width records read and written by column, and numbers printed
 // the way the station's files and screens have always shown them.
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +95,34 @@ double val(std::string_view text);
 // `decimals` of them (no point for 0), as the fields of a stored record are ("3930.00", "076");
 // any other text is read by val().
 double val_fixed(std::string_view text, std::size_t decimals);
+
+// Exact powers of ten for up to 15 digits: the digits as an integer below 2^53 over one of them is
+// one correctly rounded division, the same value the full conversion gives.
+inline constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The same for a field whose width is known where it is read: a text of exactly `Width` characters
+// in that form is read inline, with the checks laid out for that width; any other goes to
+// val_fixed(). Fields read for every position heard (degrees, minutes, course) come this way.
+template <std::size_t Width, std::size_t Decimals>
+inline double val_fixed(std::string_view text) {
+  static_assert(Width >= 1 && Width <= 15 && (Decimals == 0 || Decimals + 1 < Width));
+  constexpr std::size_t kPoint = Decimals == 0 ? Width : Width - Decimals - 1;
+  if (text.size() == Width) {
+    std::uint64_t digits = 0;
+    bool plain = true;
+    for (std::size_t i = 0; i < Width; ++i) {
+      if (i == kPoint) {
+        plain = plain && text[i] == '.';
+        continue;
+      }
+      const auto digit = static_cast<unsigned char>(text[i] - '0');
+      plain = plain && digit < 10;
+      digits = digits * 10 + digit;
+    }
+    if (plain) return static_cast<double>(digits) / kPowersOfTen[Decimals];
+  }
+  return val_fixed(text, Decimals);
+}
 
 // The print form of a number: a leading blank (or "-"), at most 7 significant digits as a
 // single-precision value prints ("39.5", ".5", "1.234568E+07"), and a trailing blank.

@@ -222,6 +222,34 @@ TEST(BasicTextTest, FixedFormReadingAgreesWithValBitForBit) {
   }
 }
 
+// The forms of a known width read inline agree with val too, for texts of that width and of others.
+template <std::size_t Width, std::size_t Decimals>
+void expect_width_form_agrees(std::mt19937& random) {
+  const auto any = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  const std::string alphabet = "0123456789.  -+E/:\xff";
+  for (int n = 0; n < 4000; ++n) {
+    std::string text;
+    const int length = static_cast<int>(Width) + (any(0, 3) == 0 ? any(-2, 2) : 0);
+    const bool plain = any(0, 2) != 0;
+    for (int k = 0; k < length; ++k) {
+      text += plain ? static_cast<char>('0' + any(0, 9)) : alphabet[static_cast<std::size_t>(any(0, static_cast<int>(alphabet.size()) - 1))];
+    }
+    if (plain && Decimals > 0 && text.size() > Decimals) text[text.size() - Decimals - 1] = '.';
+    const double inline_form = text::val_fixed<Width, Decimals>(text);
+    const double general = text::val(text);
+    EXPECT_EQ(std::memcmp(&inline_form, &general, sizeof general), 0) << "\"" << text << "\" as " << Width << "/" << Decimals;
+  }
+}
+
+TEST(BasicTextTest, KnownWidthFormsAgreeWithValBitForBit) {
+  std::mt19937 random(12);
+  expect_width_form_agrees<2, 0>(random);
+  expect_width_form_agrees<3, 0>(random);
+  expect_width_form_agrees<5, 2>(random);
+  expect_width_form_agrees<7, 2>(random);
+  expect_width_form_agrees<8, 2>(random);
+}
+
 struct NumberCase {
   double value;
   const char* printed;
