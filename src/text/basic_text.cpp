@@ -230,14 +230,8 @@ double val_fixed(std::string_view text, std::size_t decimals) {
   if (size <= decimals || size - (decimals != 0 ? 1 : 0) > kMostExactDigits) return val(text);
   // Where the point must stand; a text without one has it past its end.
   const std::size_t point = decimals == 0 ? size : size - decimals - 1;
-  if (decimals != 0 && text[point] != '.') return val(text);
-  std::uint64_t digits = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    if (i == point) continue;
-    const char c = text[i];
-    if (!is_digit(c)) return val(text);
-    digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-  }
+  std::uint64_t digits;
+  if (!fixed_form_digits(text, point, digits)) return val(text);
   return static_cast<double>(digits) / kPowersOfTen[decimals];
 }
 

@@ -100,6 +100,22 @@ double val_fixed(std::string_view text, std::size_t decimals);
 // one correctly rounded division, the same value the full conversion gives.
 inline constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
+// The digits of a text in that form as one integer: every character a digit but the one at `point`,
+// which must be the point (a point past the end is none). False for any other text.
+inline bool fixed_form_digits(std::string_view text, std::size_t point, std::uint64_t& digits) {
+  digits = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i == point) {
+      if (text[i] != '.') return false;
+      continue;
+    }
+    const auto digit = static_cast<unsigned char>(text[i] - '0');
+    if (digit > 9) return false;
+    digits = digits * 10 + digit;
+  }
+  return true;
+}
+
 // The same for a field whose width is known where it is read: a text of exactly `Width` characters
 // in that form is read inline, with the checks laid out for that width; any other goes to
 // val_fixed(). Fields read for every position heard (degrees, minutes, course) come this way.
@@ -107,19 +123,9 @@ template <std::size_t Width, std::size_t Decimals>
 inline double val_fixed(std::string_view text) {
   static_assert(Width >= 1 && Width <= 15 && (Decimals == 0 || Decimals + 1 < Width));
   constexpr std::size_t kPoint = Decimals == 0 ? Width : Width - Decimals - 1;
-  if (text.size() == Width) {
-    std::uint64_t digits = 0;
-    bool plain = true;
-    for (std::size_t i = 0; i < Width; ++i) {
-      if (i == kPoint) {
-        plain = plain && text[i] == '.';
-        continue;
-      }
-      const auto digit = static_cast<unsigned char>(text[i] - '0');
-      plain = plain && digit < 10;
-      digits = digits * 10 + digit;
-    }
-    if (plain) return static_cast<double>(digits) / kPowersOfTen[Decimals];
+  std::uint64_t digits;
+  if (text.size() == Width && fixed_form_digits(text.substr(0, Width), kPoint, digits)) {
+    return static_cast<double>(digits) / kPowersOfTen[Decimals];
   }
   return val_fixed(text, Decimals);
 }
