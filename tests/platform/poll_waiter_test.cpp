@@ -99,5 +99,46 @@ TEST_F(PollWaiterTest, CallbackMayStopWatchingOthers) {
   ::close(other[1]);
 }
 
+// A busy line is read a few characters at a time: after a read its descriptor sits out the polls
+// for its gathering time, within a wait as across waits, while a hang-up is still seen at once.
+TEST_F(PollWaiterTest, ADescriptorGathersInputAfterARead) {
+  std::string received;
+  int calls = 0;
+  const auto take = [&] {
+    ++calls;
+    received += drain();
+  };
+  waiter.watch(ends[0], take, kLongWait);
+  send("a");
+  waiter.idle(kLongWait);  // the first arrival ends the wait at once
+  EXPECT_EQ(calls, 1);
+  send("b");
+  waiter.idle(0.05);  // gathering: the new input neither ends a wait nor is read
+  EXPECT_EQ(calls, 1);
+  ::close(ends[1]);
+  ends[1] = -1;
+  waiter.idle(0.05);
+  EXPECT_EQ(calls, 2) << "the hang-up is seen while gathering";
+  EXPECT_EQ(received, "ab");
+
+  // A short gathering time ends inside a long wait, which the waiting input then ends.
+  int again[2];
+  ASSERT_EQ(::pipe(again), 0);
+  std::string more;
+  waiter.watch(again[0], [&] {
+    char buffer[16];
+    const ssize_t n = ::read(again[0], buffer, sizeof buffer);
+    if (n > 0) more.append(buffer, static_cast<std::size_t>(n));
+  }, 0.05);
+  waiter.unwatch(ends[0]);
+  ASSERT_EQ(::write(again[1], "c", 1), 1);
+  waiter.idle(kLongWait);
+  ASSERT_EQ(::write(again[1], "d", 1), 1);
+  waiter.idle(kLongWait);
+  EXPECT_EQ(more, "cd");
+  ::close(again[0]);
+  ::close(again[1]);
+}
+
 }  // namespace
 }  // namespace loxe

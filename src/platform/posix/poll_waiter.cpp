@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 namespace loxe::platform {
 
@@ -30,9 +31,9 @@ int milliseconds_until(double deadline) { return milliseconds_in(deadline - mono
 
 }  // namespace
 
-void PollWaiter::watch(int fd, std::function<void()> on_ready) {
+void PollWaiter::watch(int fd, std::function<void()> on_ready, double gather_seconds) {
   unwatch(fd);
-  watched_.push_back({fd, std::move(on_ready)});
+  watched_.push_back({fd, std::move(on_ready), std::max(gather_seconds, 0.0)});
   listed_ = false;
 }
 
@@ -45,9 +46,25 @@ void PollWaiter::unwatch(int fd) {
 void PollWaiter::list_descriptors() {
   fds_.clear();
   for (const Watched& w : watched_) {
-    if (std::find(quiet_.begin(), quiet_.end(), w.fd) == quiet_.end()) fds_.push_back({w.fd, POLLIN, 0});
+    if (std::find(quiet_.begin(), quiet_.end(), w.fd) != quiet_.end()) continue;
+    // One gathering input is still polled for a hang-up or a peer's close, which are seen at once.
+    fds_.push_back({w.fd, static_cast<short>(w.gathering_until == 0 ? POLLIN : POLLRDHUP), 0});
   }
   listed_ = true;
+}
+
+double PollWaiter::end_gathering(double now) {
+  double next = std::numeric_limits<double>::infinity();
+  for (Watched& w : watched_) {
+    if (w.gathering_until == 0) continue;
+    if (now >= w.gathering_until) {
+      w.gathering_until = 0;
+      listed_ = false;
+    } else {
+      next = std::min(next, w.gathering_until);
+    }
+  }
+  return next;
 }
 
 void PollWaiter::idle(double seconds) {
@@ -65,6 +82,10 @@ void PollWaiter::idle(double seconds) {
   }
   int timeout_ms = milliseconds_in(wait);
   while (true) {
+    // A descriptor gathering input joins the polls again when its time is over, within this wait.
+    const double gathered_at = end_gathering(monotonic_seconds());
+    const bool gathering_ends_first = gathered_at < deadline;
+    if (gathering_ends_first) timeout_ms = std::min(timeout_ms, milliseconds_until(gathered_at));
     if (!listed_) list_descriptors();
     const int ready = ::poll(fds_.data(), fds_.size(), timeout_ms);
     if (ready < 0) {
@@ -73,7 +94,11 @@ void PollWaiter::idle(double seconds) {
       if (timeout_ms == 0) return;
       continue;
     }
-    if (ready == 0) return;
+    if (ready == 0) {
+      timeout_ms = milliseconds_until(deadline);
+      if (!gathering_ends_first || timeout_ms == 0) return;
+      continue;
+    }
 
     bool input = false;
     due_.clear();
@@ -83,7 +108,7 @@ void PollWaiter::idle(double seconds) {
         due_.push_back(p.fd);
       } else if ((p.revents & POLLNVAL) != 0) {
         unwatch(p.fd);  // closed without being unwatched: nothing can ever arrive on it
-      } else if ((p.revents & (POLLHUP | POLLERR)) != 0) {
+      } else if ((p.revents & (POLLHUP | POLLERR | POLLRDHUP)) != 0) {
         due_.push_back(p.fd);
         quiet_.push_back(p.fd);
         listed_ = false;
@@ -93,6 +118,10 @@ void PollWaiter::idle(double seconds) {
     for (const int fd : due_) {
       const auto w = std::find_if(watched_.begin(), watched_.end(), [fd](const Watched& x) { return x.fd == fd; });
       if (w == watched_.end() || !w->on_ready) continue;
+      if (w->gather_seconds > 0) {
+        w->gathering_until = monotonic_seconds() + w->gather_seconds;
+        listed_ = false;
+      }
       const auto callback = w->on_ready;
       callback();
     }

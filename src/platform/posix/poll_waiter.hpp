@@ -14,8 +14,10 @@ namespace loxe::platform {
 class PollWaiter final : public Waiter {
  public:
   // `on_ready` runs when the descriptor became readable (a serial backend drains it into its buffer
-  // there, so the same input does not wake the wait again).
-  void watch(int fd, std::function<void()> on_ready);
+  // there, so the same input does not wake the wait again). After that the descriptor is left out of
+  // the polls for `gather_seconds`: a line that brings a character every millisecond is then read a
+  // few characters at a time, not with one wake-up each.
+  void watch(int fd, std::function<void()> on_ready, double gather_seconds = 0);
   void unwatch(int fd);
   // Something to run before every wait (a window pumping its events); it may shorten the wait by
   // answering a smaller timeout in seconds.
@@ -26,9 +28,15 @@ class PollWaiter final : public Waiter {
   struct Watched {
     int fd;
     std::function<void()> on_ready;
+    double gather_seconds = 0;
+    double gathering_until = 0;  // on the monotonic clock; 0: polled
   };
-  // What one poll watches: every watched descriptor but those left out for the rest of the wait.
+  // What one poll watches: every watched descriptor but those left out for the rest of the wait; one
+  // gathering input only for a hang-up.
   void list_descriptors();
+  // Puts the descriptors whose gathering is over back into the polls; answers when the next of the
+  // others is over (infinity: none is gathering).
+  double end_gathering(double now);
 
   std::vector<Watched> watched_;
   std::function<double(double)> pump_;

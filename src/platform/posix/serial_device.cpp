@@ -34,6 +34,11 @@ constexpr double kConnectTimeoutSeconds = 3.0;
 // One drain reads at most this much, so a peer that never stops sending cannot hold the station in a
 // read loop; whatever exceeds the record size is dropped as an overflow anyway.
 constexpr std::size_t kDrainLimit = 64 * 1024;
+// After the port has been read, its descriptor is left out of the waits this long, so that a busy
+// channel's characters (one a millisecond at 9600 baud) are taken about ten at a time rather than
+// with a wake-up each. A line end is seen at most this much later; the line reader looks only every
+// ten milliseconds itself.
+constexpr double kGatherSeconds = 0.01;
 // Output the device has not taken yet (its driver buffer full) waits here and goes out at the next
 // call; beyond this the newest text is dropped, so the far end gets whole earlier lines.
 constexpr std::size_t kBacklogLimit = 64 * 1024;
@@ -229,7 +234,7 @@ class ReopeningPort : public SerialPort {
     backlog_ = greeting_;
     came_back_ = failed_before_;
     if (waiter_ != nullptr) {
-      waiter_->watch(fd_, [this] { drain(); });
+      waiter_->watch(fd_, [this] { drain(); }, kGatherSeconds);
       watched_ = true;
     }
     modem_lines_ = may_have_modem_lines_;
