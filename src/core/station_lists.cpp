@@ -73,7 +73,7 @@ int index_after_removal(int index, int removed) {
 // and alarm stations follow theirs.
 void remove_p_entry(StationLists& l, int removed, int last) {
   if (last >= removed) {
-    shift_down(l.p_list, removed, last);
+    l.p_list.shift_down(at(removed), at(last));
     shift_down(l.mark_flags, removed, last);
     shift_down(l.object_send_time, removed, last);
     shift_down(l.object_send_interval, removed, last);
@@ -103,7 +103,7 @@ void swap_latest_entries(StationLists& l, int p, int q) {
 // station past the heard table brings none.
 void remove_latest_entry(StationLists& l, int removed, int last) {
   if (last < removed) return;
-  shift_down(l.latest, removed, last);
+  l.latest.shift_down(at(removed), at(last));
   shift_down(l.paths, removed, last);
   // Columns removed..min(last, kHeardStationLast) take the counts of the column after them; the last
   // column of the table has none after it and is emptied.
@@ -120,46 +120,19 @@ void remove_latest_entry(StationLists& l, int removed, int last) {
 // The key is the callsign field at the start of the record, compared as it stands: a key shorter
 // than the field is not padded, so it matches nothing.
 template <std::size_t N>
-int find_by_key(const std::array<std::string, N>& records, int count, Column callsign, std::string_view key) {
-  // Compared in place: this runs for every packet heard, over a full list at worst.
+int find_by_key(KeyedRecords<N, kCallsignKeyWidth>& records, int count, Column callsign, std::string_view key) {
+  static_assert(pos::kCallsign.column == 1 && bcn::kCallsign.column == 1);
+  static_assert(pos::kCallsign.width == kCallsignKeyWidth && bcn::kCallsign.width == kCallsignKeyWidth);
   const auto width = static_cast<std::size_t>(callsign.width);
   const std::string_view wanted = key.substr(0, width);
   const int last = std::min(count, static_cast<int>(N) - 1);
+  if (last < 0) return -1;
+  // A whole key (the usual case) is looked up among the table's keys.
+  if (wanted.size() == width) return records.find(last, wanted);
   const auto start = static_cast<std::size_t>(callsign.column - 1);
-  if (wanted.size() == width && width >= 8) {
-    // A whole key (the usual case): a record matches only when it holds the whole field, so the
-    // test per record is its length, one word of eight characters, and the rest of the field.
-    std::uint64_t head;
-    std::memcpy(&head, wanted.data(), sizeof head);
-    const std::size_t end = start + width;
-    for (int i = 0; i <= last; ++i) {
-      const std::string& record = records[at(i)];
-      if (record.size() < end) continue;
-      const char* const field = record.data() + start;
-      std::uint64_t candidate;
-      std::memcpy(&candidate, field, sizeof candidate);
-      if (candidate == head && std::equal(field + 8, field + width, wanted.data() + 8)) return i;
-    }
-    return -1;
-  }
-  if (wanted.size() >= 8) {
-    // Most keys are whole padded callsigns: their first eight characters are compared as one word,
-    // and only a record that matches those is compared further.
-    std::uint64_t head;
-    std::memcpy(&head, wanted.data(), sizeof head);
-    for (int i = 0; i <= last; ++i) {
-      const std::string& record = records[at(i)];
-      // The record's field as the plain comparison sees it: cut at the record's end.
-      const std::size_t shown = record.size() > start ? std::min(width, record.size() - start) : 0;
-      if (shown != wanted.size()) continue;
-      std::uint64_t candidate;
-      std::memcpy(&candidate, record.data() + start, sizeof candidate);
-      if (candidate == head && std::string_view(record).substr(start + 8, wanted.size() - 8) == wanted.substr(8)) return i;
-    }
-    return -1;
-  }
+  const auto& read = std::as_const(records);
   for (int i = 0; i <= last; ++i) {
-    if (std::string_view(records[at(i)]).substr(start, width) == wanted) return i;
+    if (std::string_view(read[at(i)]).substr(start, width) == wanted) return i;
   }
   return -1;
 }

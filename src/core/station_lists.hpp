@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/keyed_records.hpp"
+
 namespace loxe::core {
 
 struct Station;
@@ -28,6 +30,8 @@ inline constexpr int kTrackWriteAt = 198;    // the track history is written out
 inline constexpr int kReceivedMessageLast = 22;
 inline constexpr int kOutgoingMessageLast = 10;
 inline constexpr int kMailLineLast = 24;
+// The P-list and LATEST are keyed by the callsign at the start of their records.
+inline constexpr std::size_t kCallsignKeyWidth = 9;
 
 // A new station's object send interval, seconds.
 inline constexpr double kFirstObjectIntervalSeconds = 8;
@@ -41,7 +45,7 @@ struct StationLists {
   StationLists();
 
   // P-list and its parallel tables.
-  std::array<std::string, kPListLast + 1> p_list;
+  KeyedRecords<kPListLast + 1, kCallsignKeyWidth> p_list;
   std::array<bool, kPListLast + 1> mark_flags{};
   std::array<double, kPListLast + 1> object_send_time{};
   std::array<double, kPListLast + 1> object_send_interval{};
@@ -49,7 +53,7 @@ struct StationLists {
   int p_index = 0;  // current P-list index, -1 = not found
 
   // LATEST, DIGIPEATERS USED and the heard table, parallel by station.
-  std::array<std::string, kLatestLast + 1> latest;
+  KeyedRecords<kLatestLast + 1, kCallsignKeyWidth> latest;
   std::array<std::string, kLatestLast + 1> paths;
   // heard[slot][station]; heard[slot][0] is the hour label of the slot.
   std::array<std::array<std::int16_t, kHeardStationLast + 1>, kHeardSlotLast + 1> heard{};

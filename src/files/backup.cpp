@@ -109,9 +109,8 @@ class BackupReader {
 
 // Reads `file_count` records; record k goes to index first + k - 1 while that is at most `last`,
 // the others are read and dropped. Answers the last index filled (first - 1 when none).
-template <std::size_t N>
-int read_records(BackupReader& reader, int file_count, int first, int last, int width,
-                 std::array<std::string, N>& records) {
+template <typename Records>
+int read_records(BackupReader& reader, int file_count, int first, int last, int width, Records& records) {
   int filled = first - 1;
   std::string line;
   for (int k = 0; k < file_count; ++k) {

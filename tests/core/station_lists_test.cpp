@@ -113,6 +113,54 @@ TEST_F(StationListsTest, FindLooksNoFurtherThanTheCount) {
   EXPECT_EQ(find_in_p_list(lists, callsign_of(2)), 2);
 }
 
+// The finds read a copy of every record's callsign kept beside the list; these are the ways a record
+// changes under that copy.
+TEST_F(StationListsTest, FindFollowsRecordsChangedInPlaceMovedAndCut) {
+  fill_p_list(20);
+  fill_latest(20);
+
+  // A callsign rewritten in place: found under its new name only.
+  set_field(lists.p_list[at(7)], pos::kCallsign, "NEW7");
+  set_field(lists.latest[at(7)], bcn::kCallsign, "NEW7");
+  EXPECT_EQ(find_in_p_list(lists, callsign_of(7)), -1);
+  EXPECT_EQ(find_in_p_list(lists, text::fit("NEW7", 9)), 7);
+  EXPECT_EQ(find_in_latest(lists, callsign_of(7)), -1);
+  EXPECT_EQ(find_in_latest(lists, text::fit("NEW7", 9)), 7);
+
+  // The same callsign twice: the first entry is found, and the second once the first is renamed.
+  lists.p_list[at(6)] = lists.p_list[at(4)];
+  EXPECT_EQ(find_in_p_list(lists, callsign_of(4)), 4);
+  set_field(lists.p_list[at(4)], pos::kCallsign, "OTHER");
+  EXPECT_EQ(find_in_p_list(lists, callsign_of(4)), 6);
+
+  // A record cut short of its callsign matches nothing, even with the callsign's characters.
+  lists.p_list[at(3)] = "ST3";
+  EXPECT_EQ(find_in_p_list(lists, callsign_of(3)), -1);
+
+  // Entries moved down by a delete are found at their new places, the last one left in the table
+  // past the count is not.
+  lists.p_index = 10;
+  delete_p_list_entry(station);
+  lists.latest_index = 10;
+  delete_latest_entry(station);
+  for (int n = 11; n <= 20; ++n) {
+    EXPECT_EQ(find_in_p_list(lists, callsign_of(n)), n - 1) << n;
+    EXPECT_EQ(find_in_latest(lists, callsign_of(n)), n - 1) << n;
+  }
+  EXPECT_EQ(find_in_p_list(lists, callsign_of(10)), -1);
+
+  // A count that ends inside a group of entries looked at together.
+  for (int count = 0; count <= 20; ++count) {
+    lists.latest_count = count;
+    EXPECT_EQ(find_in_latest(lists, callsign_of(9)), count >= 9 ? 9 : -1) << count;
+  }
+
+  // The whole list replaced at once, as a backup load does.
+  lists.p_list.fill(position("ALL", "3900.00N", "07700.00W"));
+  EXPECT_EQ(find_in_p_list(lists, callsign_of(12)), -1);
+  EXPECT_EQ(find_in_p_list(lists, text::fit("ALL", 9)), 0);
+}
+
 TEST_F(StationListsTest, AddWritesTheDefaultRecords) {
   lists.packet_label = "Hrd:";
   add_to_p_list(station, "N3XYZ-12 ");
