@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/record_table.hpp"
+
 namespace loxe::core {
 
 template <std::size_t N, std::size_t KeyWidth>
@@ -58,8 +60,8 @@ class KeyedRecords {
     refresh();
     const std::uint32_t key = key_of(wanted);
     const std::size_t end = static_cast<std::size_t>(last) + 1;
-    // Eight keys per step; a step with a match is looked at key by key. The keys past `last` may
-    // match too, so the index is checked against it.
+    // Eight keys per step; a step with a match is looked at key by key. The keys past `last` (those
+    // of the records beyond the count, and the zeros padding the array) may match too.
     for (std::size_t block = 0; block < end; block += kStep) {
       Lanes low;
       Lanes high;
@@ -69,8 +71,9 @@ class KeyedRecords {
       std::uint64_t halves[2];
       std::memcpy(halves, &equal, sizeof halves);
       if ((halves[0] | halves[1]) == 0) continue;
-      for (std::size_t i = block; i < block + kStep && i < end; ++i) {
+      for (std::size_t i = block; i < block + kStep; ++i) {
         if (keys_[i] != key) continue;
+        if (i >= end) return -1;  // past `last`, and so is every key after it
         const std::string& record = records_[i];
         if (record.size() >= KeyWidth && std::memcmp(record.data(), wanted.data(), KeyWidth) == 0) {
           return static_cast<int>(i);
@@ -80,16 +83,11 @@ class KeyedRecords {
     return -1;
   }
 
-  // Entries removed+1..last+1 move down to removed..last, and entry last+1 keeps what it held, as
-  // copying them down one by one leaves them. Records move by rotation, so no text is copied but the
-  // one left at last+1; the keys move with them.
+  // Entries removed+1..last+1 move down to removed..last, and entry last+1 keeps what it held (see
+  // RecordTable); the keys move with them.
   void shift_down(std::size_t removed, std::size_t last) {
     refresh();
-    std::string leaving = std::move(records_[removed]);
-    for (std::size_t k = removed; k <= last; ++k) records_[k] = std::move(records_[k + 1]);
-    // The room of the record that left takes the copy, so nothing is allocated.
-    leaving = records_[last];
-    records_[last + 1] = std::move(leaving);
+    records_.shift_down(removed, last);
     std::memmove(keys_.data() + removed, keys_.data() + removed + 1, (last - removed + 1) * sizeof keys_[0]);
   }
 
@@ -127,7 +125,7 @@ class KeyedRecords {
 #endif
   }
 
-  std::array<std::string, N> records_{};
+  RecordTable<N> records_;
   alignas(16) std::array<std::uint32_t, kPadded> keys_{};
   std::array<std::uint64_t, (N + 63) / 64> stale_ = all_stale();
 

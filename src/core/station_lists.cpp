@@ -29,18 +29,7 @@ constexpr double kFilterTolerance = 1e-7;
 // Hundredths of a minute: "3930.00", "07630.00".
 constexpr std::size_t kPositionDecimals = 2;
 
-// Entries removed+1..last+1 of a table move down to removed..last, and entry last+1 keeps what it
-// held, as copying them down one by one leaves them. Records move by rotation, so no text is copied
-// but the one left at last+1.
-template <std::size_t N>
-void shift_down(std::array<std::string, N>& records, int removed, int last) {
-  std::string leaving = std::move(records[at(removed)]);
-  for (int k = removed; k <= last; ++k) records[at(k)] = std::move(records[at(k + 1)]);
-  // The room of the record that left takes the copy, so nothing is allocated.
-  leaving = records[at(last)];
-  records[at(last + 1)] = std::move(leaving);
-}
-
+// Entries removed+1..last+1 of a table move down to removed..last; entry last+1 keeps what it held.
 template <typename T, std::size_t N>
 void shift_down(std::array<T, N>& values, int removed, int last) {
   std::copy(values.begin() + removed + 1, values.begin() + last + 2, values.begin() + removed);
@@ -104,7 +93,7 @@ void swap_latest_entries(StationLists& l, int p, int q) {
 void remove_latest_entry(StationLists& l, int removed, int last) {
   if (last < removed) return;
   l.latest.shift_down(at(removed), at(last));
-  shift_down(l.paths, removed, last);
+  l.paths.shift_down(at(removed), at(last));
   // Columns removed..min(last, kHeardStationLast) take the counts of the column after them; the last
   // column of the table has none after it and is emptied.
   const int end = std::min(last, kHeardStationLast);

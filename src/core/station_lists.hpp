@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/keyed_records.hpp"
+#include "core/record_table.hpp"
 
 namespace loxe::core {
 
@@ -54,7 +55,7 @@ struct StationLists {
 
   // LATEST, DIGIPEATERS USED and the heard table, parallel by station.
   KeyedRecords<kLatestLast + 1, kCallsignKeyWidth> latest;
-  std::array<std::string, kLatestLast + 1> paths;
+  RecordTable<kLatestLast + 1> paths;
   // heard[slot][station]; heard[slot][0] is the hour label of the slot.
   std::array<std::array<std::int16_t, kHeardStationLast + 1>, kHeardSlotLast + 1> heard{};
   int latest_count = 0;
