@@ -97,8 +97,8 @@ class KeyedRecords {
   static constexpr std::size_t kStep = 2 * kLanes;
   static constexpr std::size_t kPadded = (N + kStep - 1) / kStep * kStep;
 
-  // The key's characters folded into 32 bits; a record too short to hold the key gets the key of
-  // its first characters or of nothing, which the full comparison then turns down.
+  // The key's characters folded into 32 bits. A record too short to hold the key gets 0, and should
+  // a wanted key fold to 0 as well, the full comparison turns such a record down.
   static std::uint32_t key_of(std::string_view text) {
     if (text.size() < KeyWidth) return 0;
     std::uint64_t head;
@@ -107,9 +107,7 @@ class KeyedRecords {
     return static_cast<std::uint32_t>((head * 0x9E3779B97F4A7C15ULL) >> 32);
   }
 
-  void mark_all_stale() {
-    for (std::size_t i = 0; i < N; ++i) stale_[i / 64] |= std::uint64_t{1} << (i % 64);
-  }
+  void mark_all_stale() { stale_ = all_stale(); }
 
   // Reads again the keys of the records handed out for writing since the last search.
   void refresh() {

@@ -2,7 +2,7 @@
 // A fixed table of text records, used like a std::array of strings, whose entries can move down one
 // place without moving their texts: the table keeps its records in place and a small order array
 // says which record is at which index, so a full list dropping its oldest entry moves that array
-// and copies one record.
+// and copies one record. A reference to an entry stays with its record when the entries move down.
 
 #include <array>
 #include <cstddef>
